@@ -1,0 +1,1 @@
+// tree dump: see TAVO.cpp

@@ -1,0 +1,43 @@
+// File stream over the C library's buffered FILE, 64-bit positions.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Stream.h"
+
+namespace quiddoc {
+
+enum TFileMode : uint8_t {
+    fmOpenRead = 0,       // open an existing file for reading
+    fmCreate = 1,         // create or replace a file for writing
+    fmOpenReadWrite = 2,  // open an existing file for reading and writing
+};
+
+class TFileStream : public TStream {
+public:
+    // Fails with EFileOpenError "Cannot open file \"%s\". %s" or
+    // EFileCreateError "Cannot create file \"%s\". %s".
+    TFileStream(const std::string& fileName, TFileMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    const char* ClassName() const override { return "TFileStream"; }
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t newSize) override;
+
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+    FILE* file_ = nullptr;
+};
+
+// Whole-file helpers.
+std::string ReadWholeFile(const std::string& fileName);
+
+}  // namespace quiddoc
