@@ -1,0 +1,248 @@
+#include "kxStringTable/kxStringTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "platform/Exceptions.h"
+
+namespace quiddoc {
+
+namespace {
+constexpr int32_t kMaxId = std::numeric_limits<int32_t>::max();
+constexpr int64_t kMinEntryBytes = 2;  // an entry's two cardinals
+
+// Reads up to count bytes, fewer only at the end of the stream.
+int64_t ReadFully(TStream& stream, char* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t n = stream.Read(buffer + done, count - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t BytesLeft(TStream& stream) { return std::max<int64_t>(0, stream.Size() - stream.Position()); }
+}  // namespace
+
+TkxSymbolTable::TkxSymbolTable(TComponent* owner) : TDebugComponent(owner) {}
+
+TkxSymbolTable::~TkxSymbolTable() = default;
+
+int32_t TkxSymbolTable::AppendEntry(const char* text, int32_t byteCount, uint32_t style) {
+    if (entries_.size() >= static_cast<size_t>(kMaxId)) throw EListError("string table is full");
+    TkxSymbol& entry = entries_.emplace_back();
+    entry.Id = EntryCount();
+    entry.Style = style;
+    entry.ByteCount = byteCount;
+    entry.Text = text;
+    sortedValid_ = false;
+    return entry.Id;
+}
+
+int32_t TkxSymbolTable::Intern(std::string_view text) {
+    if (text.empty()) return 0;
+    if (text.size() > static_cast<size_t>(kMaxId)) throw EListError("text too long for the string table");
+    bool added = false;
+    return index_.FindOrAdd(
+        text, index_.Hash(text), entries_,
+        [&] {
+            char* copy = arena_.Allocate(text.size());
+            std::memcpy(copy, text.data(), text.size());
+            return AppendEntry(copy, static_cast<int32_t>(text.size()), 0);
+        },
+        added);
+}
+
+int32_t TkxSymbolTable::FindId(std::string_view text) const {
+    if (text.empty()) return 0;
+    const int32_t id = index_.Find(text, index_.Hash(text), entries_);
+    return id != 0 ? id : -1;
+}
+
+std::string_view TkxSymbolTable::TextView(int32_t id) {
+    if (id <= 0) return {};
+    if (id > EntryCount()) {
+        Report(mlWarning, "string ID not found");
+        return {};
+    }
+    return entries_[static_cast<size_t>(id) - 1].View();
+}
+
+std::string TkxSymbolTable::TextOf(int32_t id) { return std::string(TextView(id)); }
+
+void TkxSymbolTable::Clear() {
+    sorted_.Clear();
+    sortedValid_ = false;
+    index_.Clear();
+    entries_.clear();
+    entries_.shrink_to_fit();
+    arena_.Clear();
+    repeatedCount_ = 0;
+}
+
+const TkxSymbol* TkxSymbolTable::Symbol(int32_t id) const {
+    if (id <= 0 || id > EntryCount()) return nullptr;
+    return &entries_[static_cast<size_t>(id) - 1];
+}
+
+void TkxSymbolTable::CountUse(int32_t id) {
+    if (id > 0 && id <= EntryCount()) ++entries_[static_cast<size_t>(id) - 1].Uses;
+}
+
+void TkxSymbolTable::ResetUses() {
+    for (TkxSymbol& entry : entries_) entry.Uses = 0;
+}
+
+// Quicksort by Uses, larger first, with the middle element as pivot. The
+// pivot is tracked by index through the exchanges. Recursing into the smaller
+// range and looping on the larger keeps the stack depth logarithmic; the
+// ranges are disjoint, so the order in which they are sorted does not matter.
+void TkxSymbolTable::SortByUses(int64_t low, int64_t high) {
+    while (low < high) {
+        int64_t i = low;
+        int64_t j = high;
+        int64_t p = (low + high) / 2;
+        do {
+            while (entries_[i].Uses > entries_[p].Uses) ++i;
+            while (entries_[j].Uses < entries_[p].Uses) --j;
+            if (i <= j) {
+                std::swap(entries_[i], entries_[j]);
+                if (p == i) {
+                    p = j;
+                } else if (p == j) {
+                    p = i;
+                }
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - low < high - i) {
+            SortByUses(low, j);
+            low = i;
+        } else {
+            SortByUses(i, high);
+            high = j;
+        }
+    }
+}
+
+void TkxSymbolTable::OrderByUse(std::vector<int32_t>& remap) {
+    const int32_t count = EntryCount();
+    if (remap.size() < static_cast<size_t>(count) + 1) remap.resize(static_cast<size_t>(count) + 1, 0);
+    SortByUses(0, static_cast<int64_t>(count) - 1);
+    repeatedCount_ = 0;
+    while (repeatedCount_ < count && entries_[static_cast<size_t>(repeatedCount_)].Uses >= 2) ++repeatedCount_;
+    for (int32_t k = 0; k < count; ++k) {
+        TkxSymbol& entry = entries_[static_cast<size_t>(k)];
+        remap[static_cast<size_t>(entry.Id)] = k + 1;
+        entry.Id = k + 1;
+    }
+    index_.Renumber(remap);
+    sortedValid_ = false;
+}
+
+const TkxSymbolList& TkxSymbolTable::SortedList() {
+    if (!sortedValid_) {
+        sorted_.Clear();
+        sorted_.Reserve(static_cast<size_t>(index_.Count()));
+        for (const TkxSymbol& entry : entries_) {
+            const std::string_view text = entry.View();
+            if (index_.Find(text, index_.Hash(text), entries_) == entry.Id) sorted_.Add(&entry);
+        }
+        sorted_.SortByText();
+        sortedValid_ = true;
+    }
+    return sorted_;
+}
+
+bool TkxSymbolTable::FindSymbol(std::string_view probe, int32_t& index) {
+    return SortedList().FindSymbol(probe, index);
+}
+
+bool TkxSymbolTable::LoadEntries(TStream& stream) {
+    Clear();
+    uint32_t count = 0;
+    if (!ReadTableCardinal(stream, count)) {
+        Report(mlFailure, "invalid string table entry");
+        return false;
+    }
+    // Every entry takes at least two bytes, so a count beyond what the
+    // stream holds reserves no more than the stream can fill.
+    entries_.reserve(static_cast<size_t>(std::min<int64_t>(count, BytesLeft(stream) / kMinEntryBytes)));
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if (!LoadEntry(stream, id)) return false;
+    }
+    return true;
+}
+
+bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {
+    id = 0;
+    uint32_t style = 0;
+    uint32_t byteCount = 0;
+    if (!ReadTableCardinal(stream, style) || !ReadTableCardinal(stream, byteCount)) {
+        Report(mlFailure, "invalid string table entry");
+        return false;
+    }
+    // Never more room than the stream can still deliver.
+    const int64_t wanted = std::min<int64_t>({byteCount, BytesLeft(stream), kMaxId});
+    char* text = wanted > 0 ? arena_.Allocate(static_cast<size_t>(wanted)) : nullptr;
+    const int64_t got = wanted > 0 ? ReadFully(stream, text, wanted) : 0;
+    arena_.ShrinkLatest(text, static_cast<size_t>(wanted), static_cast<size_t>(got));
+    const std::string_view view(text, static_cast<size_t>(got));
+
+    bool added = false;
+    const int32_t earlier = index_.FindOrAdd(
+        view, index_.Hash(view), entries_,
+        [&] { return AppendEntry(text, static_cast<int32_t>(got), style); }, added);
+    if (added) {
+        id = earlier;
+    } else {
+        // The duplicate shares the earlier entry's bytes.
+        arena_.ShrinkLatest(text, static_cast<size_t>(got), 0);
+        id = AppendEntry(entries_[static_cast<size_t>(earlier) - 1].Text, static_cast<int32_t>(got), style);
+        Report(mlFailure, "duplicate symbol!");
+    }
+    if (got < static_cast<int64_t>(byteCount)) {
+        Report(mlFailure, "string table entry truncated");
+        return false;
+    }
+    return true;
+}
+
+int32_t TkxSymbolTable::LoadEntry(TStream& stream) {
+    int32_t id = 0;
+    LoadEntry(stream, id);
+    return id;
+}
+
+bool TkxSymbolTable::StoreEntries(TStream& stream, int32_t count) {
+    if (count < 0 || count > EntryCount()) {
+        Report(mlFailure, "string ID not found");
+        return false;
+    }
+    WriteTableCardinal(stream, static_cast<uint32_t>(count));
+    for (int32_t id = 1; id <= count; ++id) StoreEntry(stream, id);
+    return true;
+}
+
+bool TkxSymbolTable::StoreEntry(TStream& stream, int32_t id) {
+    if (id <= 0) {
+        Report(mlFailure, "symbol ID <= 0");
+        return false;
+    }
+    const TkxSymbol* entry = Symbol(id);
+    if (entry == nullptr) {
+        Report(mlFailure, "string ID not found");
+        return false;
+    }
+    WriteTableCardinal(stream, entry->Style);
+    WriteTableCardinal(stream, static_cast<uint32_t>(entry->ByteCount));
+    WriteTableText(stream, entry->View());
+    return true;
+}
+
+}  // namespace quiddoc

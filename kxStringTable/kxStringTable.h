@@ -1,0 +1,94 @@
+// The per-document string table: every name and value is stored once and
+// referred to by a 32-bit id. Id 0 is the empty text, which is never stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kxDebug/kxDebug.h"
+#include "kxStringTable/Cardinal.h"
+#include "kxStringTable/SymbolIndex.h"
+#include "kxStringTable/SymbolList.h"
+#include "kxStringTable/TextArena.h"
+#include "platform/Stream.h"
+
+namespace quiddoc {
+
+class TkxSymbolTable : public TDebugComponent {
+public:
+    // Messages go to the owner chain's OnMessage (usually the document's).
+    explicit TkxSymbolTable(TComponent* owner = nullptr);
+    ~TkxSymbolTable() override;
+    const char* ClassName() const override { return "TkxSymbolTable"; }
+
+    // The id of text: 0 for the empty text, the id of an equal text already
+    // present, or else the id of a new entry (ids count up from 1 in order of
+    // first use). Allocates nothing when the text is present.
+    int32_t Intern(std::string_view text);
+
+    // The id of text without adding it: 0 for the empty text, -1 when absent.
+    int32_t FindId(std::string_view text) const;
+
+    // The text of id: empty for id <= 0; empty with the warning
+    // "string ID not found" for an id above EntryCount.
+    std::string TextOf(int32_t id);
+    // The same without a copy; the view stays valid until Clear.
+    std::string_view TextView(int32_t id);
+
+    // Removes every entry; ids handed out before are void afterwards.
+    void Clear();
+
+    int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
+    // The entry with id, nullptr outside 1..EntryCount.
+    const TkxSymbol* Symbol(int32_t id) const;
+
+    // Use counting for OrderByUse; ids outside 1..EntryCount are ignored.
+    void CountUse(int32_t id);
+    void ResetUses();
+
+    // Renumbers the entries by descending use. remap (grown to EntryCount + 1
+    // when shorter) receives remap[old id] = new id; remap[0] is not touched.
+    void OrderByUse(std::vector<int32_t>& remap);
+    // Set by OrderByUse: entries from the front with Uses of 2 or more.
+    int32_t RepeatedCount() const { return repeatedCount_; }
+
+    // The indexed entries (all but the duplicates read by LoadEntry) in
+    // CompareSymbols order. Built on demand; valid until the table changes.
+    const TkxSymbolList& SortedList();
+    // FindSymbol on SortedList().
+    bool FindSymbol(std::string_view probe, int32_t& index);
+
+    // Stream form: a cardinal N, then N entries (Style, byte count, bytes).
+    // LoadEntries clears the table first; entry i of the stream gets id i.
+    // False when the stream ends early or holds a malformed number.
+    bool LoadEntries(TStream& stream);
+    // Reads one entry and appends it; id is its new id (0 when no entry was
+    // appended). An entry whose text is present already keeps its id, is
+    // reported as "duplicate symbol!" and is not indexed, so Intern keeps
+    // giving the earlier id. Returns false when the stream ends inside the
+    // entry (a text cut short is kept as far as it was read) or a number is
+    // malformed.
+    bool LoadEntry(TStream& stream, int32_t& id);
+    int32_t LoadEntry(TStream& stream);
+    // Writes count, then the entries 1..count; count must not exceed
+    // EntryCount.
+    bool StoreEntries(TStream& stream, int32_t count);
+    // Writes one entry; "symbol ID <= 0" for an id of 0 or below.
+    bool StoreEntry(TStream& stream, int32_t id);
+
+private:
+    int32_t AppendEntry(const char* text, int32_t byteCount, uint32_t style);
+    void SortByUses(int64_t low, int64_t high);
+    void Report(TkxMessageLevel level, const char* text) { EmitMessage(this, level, text); }
+
+    std::vector<TkxSymbol> entries_;  // id order: id k at index k - 1
+    TkxSymbolIndex index_;
+    TkxTextArena arena_;
+    TkxSymbolList sorted_;
+    bool sortedValid_ = false;
+    int32_t repeatedCount_ = 0;
+};
+
+}  // namespace quiddoc

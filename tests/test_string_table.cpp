@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kxStringTable/kxStringTable.h"
+
+using namespace quiddoc;
+
+namespace {
+
+// Byte stream over a string; remembers the largest read it was asked for.
+class BytesStream : public TStream {
+public:
+    explicit BytesStream(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+
+    int64_t Read(void* buffer, int64_t count) override {
+        largestRead_ = std::max(largestRead_, count);
+        const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count, Size() - pos_));
+        bytes_.copy(static_cast<char*>(buffer), static_cast<size_t>(n), static_cast<size_t>(pos_));
+        pos_ += n;
+        return n;
+    }
+    int64_t Write(const void* buffer, int64_t count) override {
+        bytes_.replace(static_cast<size_t>(pos_), static_cast<size_t>(count), static_cast<const char*>(buffer),
+                       static_cast<size_t>(count));
+        pos_ += count;
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        const int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? pos_ : Size();
+        return pos_ = base + offset;
+    }
+    int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
+
+    const std::string& Bytes() const { return bytes_; }
+    int64_t LargestRead() const { return largestRead_; }
+
+private:
+    std::string bytes_;
+    int64_t pos_ = 0;
+    int64_t largestRead_ = 0;
+};
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 3) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+struct Message {
+    TObject* sender;
+    TkxMessageLevel level;
+    std::string text;
+};
+
+// A table owned by a plain component whose handler records every message.
+class StringTableTest : public testing::Test {
+protected:
+    StringTableTest() {
+        owner.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
+            messages.push_back({sender, level, text});
+        };
+    }
+
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const Message& m : messages) texts.push_back(m.text);
+        return texts;
+    }
+
+    void ExpectOnlyMessage(TkxMessageLevel level, const std::string& text) {
+        ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(MessageTexts());
+        EXPECT_EQ(messages[0].sender, &table);
+        EXPECT_EQ(messages[0].level, level);
+        EXPECT_EQ(messages[0].text, text);
+    }
+
+    std::vector<std::string> TextsInIdOrder() {
+        std::vector<std::string> texts;
+        for (int32_t id = 1; id <= table.EntryCount(); ++id) texts.push_back(table.TextOf(id));
+        return texts;
+    }
+
+    TDebugComponent owner;
+    TkxSymbolTable table{&owner};
+    std::vector<Message> messages;
+};
+
+TEST_F(StringTableTest, InternGivesIdsInOrderOfFirstUse) {
+    struct Case {
+        std::vector<std::string> texts;
+        std::vector<int32_t> ids;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {{"b", "a", "b"}, {1, 2, 1}, 2},
+        {{"", "x", ""}, {0, 1, 0}, 1},
+        {{"ab", "ba", "a\0b"}, {1, 2, 3}, 3},
+        {{std::string("a\0b", 3), std::string("a\0c", 3), std::string("a\0b", 3)}, {1, 2, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        table.Clear();
+        std::vector<int32_t> ids;
+        for (const std::string& text : c.texts) ids.push_back(table.Intern(text));
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(table.EntryCount(), c.count);
+        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(table.TextOf(ids[i]), c.texts[i]);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StringTableTest, FindIdDoesNotAdd) {
+    table.Intern("name");
+    EXPECT_EQ(table.FindId("name"), 1);
+    EXPECT_EQ(table.FindId(""), 0);
+    EXPECT_EQ(table.FindId("other"), -1);
+    EXPECT_EQ(table.EntryCount(), 1);
+}
+
+TEST_F(StringTableTest, ManyTextsKeepTheirIdsAndBytesThroughGrowth) {
+    // Lengths from 1 to past the arena's own-block threshold; views taken
+    // early must survive every later growth.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60000; ++i) texts.push_back("t" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x'));
+    texts.push_back(std::string(300000, 'L'));
+    std::vector<std::string_view> views;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        views.push_back(table.TextView(static_cast<int32_t>(i + 1)));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        ASSERT_EQ(views[i], texts[i]);
+    }
+    EXPECT_EQ(table.EntryCount(), static_cast<int32_t>(texts.size()));
+}
+
+TEST_F(StringTableTest, TextOfOutsideTheTable) {
+    table.Intern("a");
+    EXPECT_EQ(table.TextOf(0), "");
+    EXPECT_EQ(table.TextOf(-3), "");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(table.TextOf(2), "");
+    ExpectOnlyMessage(mlWarning, "string ID not found");
+    messages.clear();
+    EXPECT_EQ(table.TextView(2), "");
+    ExpectOnlyMessage(mlWarning, "string ID not found");
+}
+
+TEST_F(StringTableTest, ClearVoidsIdsAndStartsOver) {
+    table.Intern("a");
+    table.Intern("b");
+    table.Clear();
+    EXPECT_EQ(table.EntryCount(), 0);
+    EXPECT_EQ(table.FindId("a"), -1);
+    EXPECT_EQ(table.Intern("b"), 1);
+    EXPECT_EQ(table.SortedList().Count(), 1);
+}
+
+TEST(CompareSymbolsOrder, Cases) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"zz", "aaa", -1},         // shorter first
+        {"ab", "bb", -1},          // first byte
+        {"aXb", "aYc", -1},        // last byte decides before the middle
+        {"abcd", "abdc", 1},       // second-to-last (c < d) before the third
+        {"abcde", "abdde", -1},    // middle byte last
+        {"\x7f", "\x80", -1},      // bytes compare unsigned
+        {"same", "same", 0},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(CompareSymbols(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(sign(CompareSymbols(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST_F(StringTableTest, SortedListAndFindSymbol) {
+    const std::vector<std::string> texts = {"aaa", "zz", "bb", "ab", "aYc", "aXb", "q", "abcd", "abdc"};
+    for (const std::string& t : texts) table.Intern(t);
+    const TkxSymbolList& sorted = table.SortedList();
+    ASSERT_EQ(sorted.Count(), static_cast<int32_t>(texts.size()));
+    std::vector<std::string> order;
+    for (int32_t i = 0; i < sorted.Count(); ++i) order.emplace_back(sorted.Items(i)->View());
+    EXPECT_EQ(order, (std::vector<std::string>{"q", "ab", "bb", "zz", "aaa", "aXb", "aYc", "abdc", "abcd"}));
+
+    struct Probe {
+        std::string text;
+        bool found;
+        int32_t index;
+    };
+    const Probe probes[] = {
+        {"q", true, 0}, {"abcd", true, 8}, {"aXb", true, 5},
+        {"", false, 0}, {"b", false, 0}, {"r", false, 1}, {"ac", false, 2}, {"aZz", false, 7}, {"zzzzz", false, 9},
+    };
+    for (const Probe& p : probes) {
+        int32_t index = -1;
+        EXPECT_EQ(table.FindSymbol(p.text, index), p.found) << p.text;
+        EXPECT_EQ(index, p.index) << p.text;
+    }
+    EXPECT_EQ(table.SortedList().Items(9), nullptr);
+}
+
+TEST_F(StringTableTest, OrderByUseRenumbersByDescendingUse) {
+    struct Case {
+        std::vector<uint32_t> uses;             // of ids 1..n, texts "a", "b", ...
+        std::vector<std::string> newOrder;      // texts by new id
+        int32_t repeated;
+    };
+    const Case cases[] = {
+        {{0, 2, 1}, {"b", "c", "a"}, 1},
+        // Ties come out in the order the quicksort leaves them.
+        {{1, 3, 0, 3, 1, 2}, {"b", "d", "f", "e", "a", "c"}, 3},
+        {{2, 2, 2, 2, 2}, {"d", "e", "c", "a", "b"}, 5},
+        {{0, 1, 1, 0, 2, 2, 1}, {"f", "e", "c", "g", "b", "a", "d"}, 2},
+        {{}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        table.Clear();
+        for (size_t i = 0; i < c.uses.size(); ++i) {
+            const int32_t id = table.Intern(std::string(1, static_cast<char>('a' + i)));
+            for (uint32_t u = 0; u < c.uses[i]; ++u) table.CountUse(id);
+        }
+        std::vector<int32_t> remap = {77};
+        table.OrderByUse(remap);
+        EXPECT_EQ(TextsInIdOrder(), c.newOrder);
+        EXPECT_EQ(table.RepeatedCount(), c.repeated);
+        ASSERT_EQ(remap.size(), c.uses.size() + 1);
+        EXPECT_EQ(remap[0], 77);
+        for (size_t oldId = 1; oldId <= c.uses.size(); ++oldId) {
+            const std::string text(1, static_cast<char>('a' + oldId - 1));
+            EXPECT_EQ(table.TextOf(remap[oldId]), text);
+            EXPECT_EQ(table.Intern(text), remap[oldId]);
+            EXPECT_EQ(table.Symbol(remap[oldId])->Id, remap[oldId]);
+        }
+        EXPECT_EQ(table.SortedList().Count(), static_cast<int32_t>(c.uses.size()));
+    }
+    table.ResetUses();
+    for (int32_t id = 1; id <= table.EntryCount(); ++id) EXPECT_EQ(table.Symbol(id)->Uses, 0u);
+}
+
+TEST_F(StringTableTest, OrderByUseOnALargeTable) {
+    // Many equal counts and a sawtooth of counts: the result is ordered and
+    // remap is a permutation.
+    const int32_t n = 200000;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t id = table.Intern("s" + std::to_string(i));
+        for (int32_t u = 0; u < i % 5; ++u) table.CountUse(id);
+    }
+    std::vector<int32_t> remap;
+    table.OrderByUse(remap);
+    for (int32_t id = 2; id <= n; ++id) ASSERT_GE(table.Symbol(id - 1)->Uses, table.Symbol(id)->Uses);
+    EXPECT_EQ(table.RepeatedCount(), n / 5 * 3);
+    std::vector<int32_t> ids(remap.begin() + 1, remap.end());
+    std::sort(ids.begin(), ids.end());
+    for (int32_t i = 0; i < n; ++i) ASSERT_EQ(ids[static_cast<size_t>(i)], i + 1);
+}
+
+TEST_F(StringTableTest, StoresTheStreamForm) {
+    table.Intern("a");
+    BytesStream out;
+    EXPECT_TRUE(table.StoreEntries(out, 1));
+    EXPECT_EQ(Hex(out.Bytes()), "01 00 01 61");
+
+    table.Intern("bc");
+    BytesStream front;
+    EXPECT_TRUE(table.StoreEntries(front, 1));  // the caller may store a front part
+    EXPECT_EQ(Hex(front.Bytes()), "01 00 01 61");
+    BytesStream none;
+    EXPECT_TRUE(table.StoreEntries(none, 0));
+    EXPECT_EQ(Hex(none.Bytes()), "00");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StringTableTest, StoreRefusesIdsOutsideTheTable) {
+    table.Intern("a");
+    struct Case {
+        int32_t id;
+        std::string message;
+    };
+    const Case cases[] = {{0, "symbol ID <= 0"}, {-1, "symbol ID <= 0"}, {2, "string ID not found"}};
+    for (const Case& c : cases) {
+        messages.clear();
+        BytesStream out;
+        EXPECT_FALSE(table.StoreEntry(out, c.id));
+        EXPECT_EQ(out.Bytes(), "");
+        ExpectOnlyMessage(mlFailure, c.message);
+    }
+    messages.clear();
+    BytesStream out;
+    EXPECT_FALSE(table.StoreEntries(out, 2));
+    EXPECT_EQ(out.Bytes(), "");
+    ExpectOnlyMessage(mlFailure, "string ID not found");
+}
+
+TEST_F(StringTableTest, LoadsAndStoresEntriesWithTheirStyle) {
+    table.Intern("stale");
+    const std::string form = "03 05 01 61 00 00 81 01 02 62 63";
+    BytesStream in(Unhex(form));
+    EXPECT_TRUE(table.LoadEntries(in));
+    EXPECT_EQ(TextsInIdOrder(), (std::vector<std::string>{"a", "", "bc"}));
+    EXPECT_EQ(table.Symbol(1)->Style, 5u);
+    EXPECT_EQ(table.Symbol(3)->Style, 129u);
+    EXPECT_EQ(table.Intern("bc"), 3);
+    EXPECT_EQ(table.Intern(""), 0);
+    EXPECT_EQ(table.FindId("stale"), -1);
+
+    BytesStream out;
+    EXPECT_TRUE(table.StoreEntries(out, table.EntryCount()));
+    EXPECT_EQ(Hex(out.Bytes()), form);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StringTableTest, DuplicateEntryKeepsItsIdButNotTheLookup) {
+    BytesStream in(Unhex("03 00 01 61 07 01 61 00 01 62"));
+    EXPECT_TRUE(table.LoadEntries(in));
+    ExpectOnlyMessage(mlFailure, "duplicate symbol!");
+    EXPECT_EQ(TextsInIdOrder(), (std::vector<std::string>{"a", "a", "b"}));
+    EXPECT_EQ(table.Symbol(2)->Style, 7u);
+    EXPECT_EQ(table.Intern("a"), 1);
+    EXPECT_EQ(table.SortedList().Count(), 2);
+
+    // Renumbering moves the duplicate in front; lookups still reach the
+    // entry that came first.
+    table.CountUse(2);
+    table.CountUse(2);
+    std::vector<int32_t> remap;
+    table.OrderByUse(remap);
+    EXPECT_EQ(remap[2], 1);
+    EXPECT_EQ(table.Intern("a"), remap[1]);
+    EXPECT_EQ(table.SortedList().Count(), 2);
+}
+
+TEST(TableCardinal, WritesAndReadsBack) {
+    struct Case {
+        uint32_t value;
+        std::string hex;
+    };
+    const Case cases[] = {
+        {0, "00"},
+        {127, "7F"},
+        {128, "80 01"},
+        {300, "AC 02"},
+        {16384, "80 80 01"},
+        {(1u << 28) - 1, "FF FF FF 7F"},
+        {1u << 28, "80 80 80 80 01"},
+        {0xFFFFFFFFu, "FF FF FF FF 0F"},
+    };
+    for (const Case& c : cases) {
+        BytesStream out;
+        WriteTableCardinal(out, c.value);
+        EXPECT_EQ(Hex(out.Bytes()), c.hex) << c.value;
+        BytesStream in(out.Bytes() + "\x55");
+        uint32_t value = 1;
+        EXPECT_TRUE(ReadTableCardinal(in, value));
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(in.Position(), static_cast<int64_t>(out.Bytes().size()));
+    }
+}
+
+TEST(TableCardinal, RejectsCutOffAndOverlongNumbers) {
+    struct Case {
+        std::string hex;
+        uint32_t value;  // what was gathered
+        int64_t consumed;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"81", 1, 1},
+        {"FF FF", 0x3FFF, 2},
+        {"FF FF FF FF 1F", 0xFFFFFFFF, 5},       // bit 32 set
+        {"80 80 80 80 80 01", 0, 5},             // a sixth byte stays unread
+    };
+    for (const Case& c : cases) {
+        BytesStream in(Unhex(c.hex));
+        uint32_t value = 99;
+        EXPECT_FALSE(ReadTableCardinal(in, value)) << c.hex;
+        EXPECT_EQ(value, c.value) << c.hex;
+        EXPECT_EQ(in.Position(), c.consumed) << c.hex;
+        in.SetPosition(0);
+        EXPECT_EQ(ReadTableCardinal(in), c.value) << c.hex;
+    }
+}
+
+TEST_F(StringTableTest, TextLengthBeyondTheStreamIsCutShort) {
+    BytesStream in(Unhex("00 FF FF FF FF 0F 61 62"));
+    int32_t id = -1;
+    EXPECT_FALSE(table.LoadEntry(in, id));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(table.TextOf(1), "ab");
+    EXPECT_LE(in.LargestRead(), 2);
+    EXPECT_EQ(table.Intern("ab"), 1);
+    ExpectOnlyMessage(mlFailure, "string table entry truncated");
+}
+
+TEST_F(StringTableTest, HostileTablesStopAtTheEndOfTheStream) {
+    struct Case {
+        std::string hex;
+        std::vector<std::string> texts;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        // A count of four billion with one entry behind it.
+        {"FF FF FF FF 0F 00 01 61", {"a"}, {"invalid string table entry"}},
+        {"02 00 01 61 00", {"a"}, {"invalid string table entry"}},
+        {"01 00 03 61", {"a"}, {"string table entry truncated"}},
+        {"01 80 80 80 80 80 01 00", {}, {"invalid string table entry"}},
+        {"", {}, {"invalid string table entry"}},
+        // A cut-off duplicate is still recognised as one.
+        {"02 00 01 61 00 05 61", {"a", "a"}, {"duplicate symbol!", "string table entry truncated"}},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        BytesStream in(Unhex(c.hex));
+        EXPECT_FALSE(table.LoadEntries(in)) << c.hex;
+        EXPECT_EQ(TextsInIdOrder(), c.texts) << c.hex;
+        EXPECT_EQ(MessageTexts(), c.messages) << c.hex;
+        for (const Message& m : messages) EXPECT_EQ(m.level, mlFailure);
+    }
+}
+
+TEST_F(StringTableTest, LoadEntryAppendsAfterInternedTexts) {
+    table.Intern("x");
+    BytesStream in(Unhex("00 03 61 62 63 00 01 78"));
+    EXPECT_EQ(table.LoadEntry(in), 2);
+    EXPECT_EQ(table.LoadEntry(in), 3);
+    ExpectOnlyMessage(mlFailure, "duplicate symbol!");
+    EXPECT_EQ(table.Intern("abc"), 2);
+    EXPECT_EQ(table.Intern("x"), 1);
+    EXPECT_EQ(table.TextOf(3), "x");
+}
+
+TEST_F(StringTableTest, OwnHandlerTakesMessagesBeforeTheOwner) {
+    std::vector<std::string> own;
+    table.OnMessage = [&](TObject* sender, TkxMessageLevel, const std::string& text) {
+        EXPECT_EQ(sender, &table);
+        own.push_back(text);
+    };
+    table.TextOf(5);
+    EXPECT_EQ(own, (std::vector<std::string>{"string ID not found"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
