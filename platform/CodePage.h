@@ -77,21 +77,22 @@ struct TCodePageDecodeStep {
 // Produced is 0 and Consumed < count when nothing else could be done).
 // A byte that starts no valid character gives '?' and is skipped.
 // `shift` carries the shift state of stateful pages between calls; other
-// pages ignore it. Needs room >= 2.
+// pages ignore it. Needs room >= 4.
 TCodePageDecodeStep DecodeCodePageRun(int32_t codePage, const char* bytes, size_t count, char32_t* out,
                                       size_t room, TCodePageShiftState& shift);
 
-// Largest number of bytes EncodeCodePageChars writes per code point, and the
-// extra room it needs once per call (shift sequences, headers).
+// Room that always suffices for EncodeCodePageChars: bytes per code point,
+// plus once per call for shift sequences and headers of stateful pages.
 inline constexpr size_t kCodePageBytesPerChar = 8;
 inline constexpr size_t kCodePageEncodeSlack = 16;
 
 // Encodes code points into the code page. A character the page lacks (or a
-// surrogate code point) is written as '?' and sets defaultUsed; defaultUsed
-// is never cleared. Output of stateful pages ends in the initial shift state,
-// so every call's output stands on its own. Room:
-// count * kCodePageBytesPerChar + kCodePageEncodeSlack bytes.
-// Returns the bytes written.
-size_t EncodeCodePageChars(int32_t codePage, const char32_t* chars, size_t count, char* out, bool& defaultUsed);
+// surrogate or out-of-range value) is written as '?' and sets defaultUsed;
+// defaultUsed is never cleared. Output of stateful pages ends in the initial
+// shift state, so every call's output stands on its own. Never writes more
+// than `room` bytes: characters that do not fit are left out. Returns the
+// bytes written.
+size_t EncodeCodePageChars(int32_t codePage, const char32_t* chars, size_t count, char* out, size_t room,
+                           bool& defaultUsed);
 
 }  // namespace quiddoc

@@ -27,8 +27,9 @@ inline constexpr char32_t kBrokenUtf8 = 0xFFFFFFFF;
 //   the same halves.
 size_t DecodeUtf8Char(const char* p, const char* end, char32_t& value) noexcept;
 
-// Writes the UTF-8 form of a code point (up to U+10FFFF; 1 to 4 bytes) and
-// returns its length. Surrogate code points get their three-byte form.
+// Writes the UTF-8 form of a code point (1 to 4 bytes) and returns its
+// length. Surrogate code points get their three-byte form; a value above
+// U+10FFFF is written as U+FFFD.
 size_t EncodeUtf8Char(char32_t value, char* out) noexcept;
 
 inline constexpr bool IsHighSurrogate(char32_t c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
