@@ -73,7 +73,8 @@ size_t CompleteCutChar(const char* bytes, size_t count, int32_t codePage, TkxDec
 size_t NextCharForCodepage(const char* p, const char* end, char32_t& c) {
     const int length = Utf8SequenceLength(p, end);
     if (length == 1) {
-        c = kBrokenUtf8;
+        const auto b = static_cast<unsigned char>(*p);
+        c = b < 0x80 ? b : kBrokenUtf8;
         return 1;
     }
     DecodeUtf8Char(p, p + length, c);
