@@ -1,15 +1,210 @@
-// PLACEHOLDER: minimal document so the message routing links; the full
-// document class replaces this file.
+// TQuiddoc: the document. It owns the top-level node list, the string table
+// in which the nodes keep their names and values, and the options that the
+// parsers, the value accessors and the writer read. Messages of every object
+// of the document end up in its EmitMessage.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "kxDebug/kxDebug.h"
+#include "quiddoc/Element.h"
+#include "quiddoc/NodeList.h"
+#include "quiddoc/Options.h"
+#include "quiddoc/TextEncoding.h"
+#include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
 
+class TkxSymbolTable;
+class TkxXmlParser;
+class TkxBinaryXml;
+class TkxFastMemStream;
+class TkxContainerNode;
+class TkxDeclaration;
+class TStream;
+
+using TkxNodeEvent = std::function<void(TQuiddoc* document, TXmlNode* node)>;
+using TkxProgressEvent = std::function<void(TQuiddoc* document, int64_t position)>;
+
+// Sorted list of element names, compared without regard to ASCII letter case;
+// adding a name already present changes nothing.
+class TkxClosedNameList {
+public:
+    // False when an equal name was present already.
+    bool Add(std::string_view name);
+    bool Contains(std::string_view name) const;
+    int Count() const { return static_cast<int>(names_.size()); }
+    const std::string& NameAt(int index) const { return names_[static_cast<size_t>(index)]; }
+
+private:
+    // Index of name, or of where it would be inserted; found tells which.
+    size_t Find(std::string_view name, bool& found) const;
+    std::vector<std::string> names_;
+};
+
 class TQuiddoc : public TDebugComponent {
 public:
-    explicit TQuiddoc(TComponent* owner = nullptr) : TDebugComponent(owner) {}
+    // An empty root element only.
+    explicit TQuiddoc(TComponent* owner = nullptr);
+    TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocType, bool newWithRoot,
+             std::string_view rootName);
+    // Frees the nodes, then the string table.
+    ~TQuiddoc() override;
+
     const char* ClassName() const override { return "TQuiddoc"; }
+
+    // The top-level node at index 0 when it is a declaration (or a style-sheet
+    // instruction); otherwise a new declaration (version "1.0") inserted there.
+    virtual TkxDeclaration* EnsureDeclaration();
+    // The class of a new root element: TkxElement.
+    virtual const TkxNodeClass& RootElementClass() const;
+    // Top-level container nodes (elements, declarations, DOCTYPE, ...).
+    virtual TkxContainerNode* TopContainerAt(int index) const;
+    virtual int TopContainerCount() const;
+    // ResetTo(NewWithDeclaration, NewWithDocType, NewWithRoot).
+    virtual void Clear();
+    virtual void LoadFromBinaryFile(const std::string& fileName);
+    virtual void LoadFromBinaryStream(TkxFastMemStream& stream);
+    // Not supported: an mlFailure message, nothing changes, 0.
+    virtual int64_t LoadFromWeb();
+    virtual void LoadFromFile(const std::string& fileName);
+    virtual void LoadFromStream(TStream& stream);
+    // NewWithDeclaration = true, then Clear.
+    virtual void StartNew();
+    virtual void LoadFromText(const std::string& text);
+    virtual void SaveToFile(const std::string& fileName);
+    virtual void SaveToStream(TStream& stream);
+    virtual void SaveToBinaryFile(const std::string& fileName);
+    virtual void SaveToBinaryStream(TStream& stream);
+    virtual std::string SaveToText();
+    virtual std::string SaveToUtf8Text();
+    virtual std::u16string SaveToWideText();
+    virtual std::unique_ptr<TkxElement> MakeElement(std::string_view name);
+    virtual std::unique_ptr<TkxElement> MakeElementWithNodes(std::string_view name, TkxOwnedNodes nodes);
+
+    // Empties the string table and the top-level list, then appends a
+    // declaration, a DOCTYPE and a root element, each when asked.
+    void ResetTo(bool withDeclaration, bool withDocType, bool withRoot);
+    void ApplyDefaults();
+
+    // A node of the kind's class for this document, named, valued, with the
+    // attributes and sub-nodes added; not inserted anywhere. nullptr for the
+    // kinds without class (EndTag, Error).
+    std::unique_ptr<TXmlNode> MakeNode(TkxNodeKind kind, std::string_view name, std::string_view value,
+                                       TkxOwnedNodes attributes = {}, TkxOwnedNodes subNodes = {});
+
+    // The first top-level element / declaration; nullptr when none.
+    TXmlNode* RootElement() const;
+    TXmlNode* Declaration() const;
+    TXmlNode* FirstNode() const { return nodes_.FirstItem(); }
+    TXmlNode* NextNode(const TXmlNode* node) const { return nodes_.NextInTree(node); }
+    TkxNodeList& TopLevelNodes() { return nodes_; }
+    const TkxNodeList& TopLevelNodes() const { return nodes_; }
+    TkxSymbolTable* SymbolTable() const { return symbols_.get(); }
+
+    // Loading internals: the top-level loop, and the whitespace stripping
+    // run when the document leaves wmAsRead.
+    void ParseTopLevel(TkxXmlParser& reader);
+    void StripWhitespace();
+    // Every top-level node's WriteTo, in order.
+    void WriteTopLevelNodes(TStream& stream) const;
+    // Hands this document to the codec and clears its coder events (only
+    // warns when BinaryUnavailable is set).
+    void PrepareBinaryCodec(TkxBinaryXml& codec);
+
+    // Events, fired with this document as sender when set.
+    void FireNodeCreated(TXmlNode* node);
+    void FireNodeComplete(TXmlNode* node);
+    void FireProgress(int64_t position);
+
+    // Options.
+    bool KeepsWhitespace() const { return whitespaceMode_ == wmAsRead; }
+    TkxWhitespaceMode WhitespaceMode() const { return whitespaceMode_; }
+    // Leaving wmAsRead strips whitespace first; the same mode does nothing.
+    void SetWhitespaceMode(TkxWhitespaceMode mode);
+    bool StopLoading() const { return stopLoading_; }
+    void SetStopLoading(bool value) { stopLoading_ = value; }
+    const std::string& EmptyElementClose() const { return emptyElementClose_; }
+    void SetEmptyElementClose(std::string_view value) { emptyElementClose_ = value; }
+    bool DropCommentsOnParse() const { return dropCommentsOnParse_; }
+    void SetDropCommentsOnParse(bool value) { dropCommentsOnParse_ = value; }
+    TkxLineBreakStyle LineBreakStyle() const { return lineBreakStyle_; }
+    void SetLineBreakStyle(TkxLineBreakStyle value) { lineBreakStyle_ = value; }
+    bool FloatExponentAllowed() const { return floatExponentAllowed_; }
+    void SetFloatExponentAllowed(bool value) { floatExponentAllowed_ = value; }
+    int32_t FloatDigits() const { return floatDigits_; }
+    void SetFloatDigits(int32_t value) { floatDigits_ = value; }
+    const TkxEncodingSignature& StreamSignature() const { return streamSignature_; }
+    void SetStreamSignature(const TkxEncodingSignature& value) { streamSignature_ = value; }
+    int32_t StreamCodePage() const { return streamCodePage_; }
+    void SetStreamCodePage(int32_t value) { streamCodePage_ = value; }
+    TkxTextEncoding StreamEncoding() const { return streamEncoding_; }
+    void SetStreamEncoding(TkxTextEncoding value) { streamEncoding_ = value; }
+    bool MendEndTags() const { return mendEndTags_; }
+    void SetMendEndTags(bool value) { mendEndTags_ = value; }
+    bool NewWithDeclaration() const { return newWithDeclaration_; }
+    void SetNewWithDeclaration(bool value) { newWithDeclaration_ = value; }
+    bool NewWithDocType() const { return newWithDocType_; }
+    void SetNewWithDocType(bool value) { newWithDocType_ = value; }
+    bool NewWithRoot() const { return newWithRoot_; }
+    void SetNewWithRoot(bool value) { newWithRoot_ = value; }
+    const std::string& IndentText() const { return indentText_; }
+    void SetIndentText(std::string_view value) { indentText_ = value; }
+    TkxClosingStyle ClosingStyle() const { return closingStyle_; }
+    void SetClosingStyle(TkxClosingStyle value) { closingStyle_ = value; }
+    const std::string& RootName() const { return rootName_; }
+    void SetRootName(std::string_view value) { rootName_ = value; }
+    int32_t SecondFractionDigits() const { return secondFractionDigits_; }
+    void SetSecondFractionDigits(int32_t value) { secondFractionDigits_ = value; }
+    bool UseLocalTimeOffset() const { return useLocalTimeOffset_; }
+    void SetUseLocalTimeOffset(bool value) { useLocalTimeOffset_ = value; }
+    bool KeepDefaultValues() const { return keepDefaultValues_; }
+    void SetKeepDefaultValues(bool value) { keepDefaultValues_ = value; }
+    bool BinaryUnavailable() const { return binaryUnavailable_; }
+    void SetBinaryUnavailable(bool value) { binaryUnavailable_ = value; }
+
+    // Names of elements to re-close; exists only during a text load with
+    // MendEndTags (nullptr otherwise).
+    TkxClosedNameList* ClosedNameList() const { return closedNames_.get(); }
+    void CreateClosedNameList() { closedNames_ = std::make_unique<TkxClosedNameList>(); }
+    void ReleaseClosedNameList() { closedNames_.reset(); }
+
+    TkxNodeEvent OnNodeCreated;
+    TkxNodeEvent OnNodeComplete;
+    TkxProgressEvent OnStreamProgress;
+
+private:
+    void Report(TkxMessageLevel level, const std::string& text) { EmitMessage(this, level, text); }
+
+    TkxNodeList nodes_;
+    std::unique_ptr<TkxSymbolTable> symbols_;
+    bool stopLoading_ = false;
+    std::string emptyElementClose_;
+    bool dropCommentsOnParse_ = false;
+    TkxLineBreakStyle lineBreakStyle_ = lbCRLF;
+    bool floatExponentAllowed_ = false;
+    int32_t floatDigits_ = 0;
+    TkxEncodingSignature streamSignature_{};
+    int32_t streamCodePage_ = 0;
+    TkxTextEncoding streamEncoding_ = teAnsi;
+    bool mendEndTags_ = false;
+    bool newWithDeclaration_ = false;
+    bool newWithDocType_ = false;
+    bool newWithRoot_ = false;
+    std::string indentText_;
+    TkxClosingStyle closingStyle_ = csUnset;
+    std::string rootName_;
+    int32_t secondFractionDigits_ = 0;
+    TkxWhitespaceMode whitespaceMode_ = wmPlain;
+    bool useLocalTimeOffset_ = false;
+    bool keepDefaultValues_ = false;
+    bool binaryUnavailable_ = false;
+    std::unique_ptr<TkxClosedNameList> closedNames_;
 };
 
 }  // namespace quiddoc

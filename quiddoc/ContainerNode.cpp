@@ -1,0 +1,137 @@
+#include "quiddoc/ContainerNode.h"
+
+#include <utility>
+
+#include "quiddoc/Document.h"
+#include "quiddoc/Element.h"
+#include "quiddoc/TextNodes.h"
+
+namespace quiddoc {
+
+QUIDDOC_DEFINE_NODE_CLASS(TkxContainerNode);
+
+bool IsContainerNode(const TXmlNode* node) { return dynamic_cast<const TkxContainerNode*>(node) != nullptr; }
+bool IsElementNode(const TXmlNode* node) { return dynamic_cast<const TkxElement*>(node) != nullptr; }
+bool IsCharDataNode(const TXmlNode* node) { return dynamic_cast<const TkxCharData*>(node) != nullptr; }
+
+TkxContainerNode::TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
+
+int TkxContainerNode::CountChildren(bool elementsOnly) const {
+    int count = 0;
+    for (int i = headCount_, n = SubNodeCount(); i < n; ++i) {
+        const TXmlNode* node = SubNodeAt(i);
+        if (elementsOnly ? IsElementNode(node) : IsContainerNode(node)) ++count;
+    }
+    return count;
+}
+
+TXmlNode* TkxContainerNode::NthChild(int index, bool elementsOnly) const {
+    if (index < 0) return nullptr;
+    for (int i = headCount_ < 0 ? 0 : headCount_, n = SubNodeCount(); i < n; ++i) {
+        TXmlNode* node = SubNodeAt(i);
+        if ((elementsOnly ? IsElementNode(node) : IsContainerNode(node)) && index-- == 0) return node;
+    }
+    return nullptr;
+}
+
+int TkxContainerNode::ContainerCount() const { return CountChildren(false); }
+TXmlNode* TkxContainerNode::ContainerAt(int index) const { return NthChild(index, false); }
+int TkxContainerNode::ChildElementCount() const { return CountChildren(true); }
+TXmlNode* TkxContainerNode::ChildElementAt(int index) const { return NthChild(index, true); }
+
+bool TkxContainerNode::HasSubContainers() const { return NthChild(0, false) != nullptr; }
+
+TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
+    TkxClosingStyle forced = ownerDocument_ ? ownerDocument_->ClosingStyle() : csUnset;
+    return forced != csUnset ? forced : closingStyle_;
+}
+
+void TkxContainerNode::ClearContent() {
+    subNodes_.Clear();
+    headCount_ = 0;
+    valueIndex_ = -1;
+}
+
+void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
+    if (!attribute || attribute->OwnerDocument() != ownerDocument_) {
+        EmitMessage(this, mlFailure, "XML owner is not assigned");
+        return;
+    }
+    InsertSubNode(headCount_, std::move(attribute));
+    ++headCount_;
+}
+
+int TkxContainerNode::AddSubNode(std::unique_ptr<TXmlNode> node) {
+    TXmlNode* added = node.get();
+    int index = subNodes_.Add(std::move(node));
+    if (added) added->SetParentNode(this);
+    return index;
+}
+
+void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) {
+    TXmlNode* added = node.get();
+    subNodes_.Insert(index, std::move(node));
+    if (!added) return;
+    added->SetParentNode(this);
+    if (valueIndex_ >= 0 && index <= valueIndex_) ++valueIndex_;
+}
+
+void TkxContainerNode::DeleteSubNode(int index) {
+    subNodes_.Delete(index);
+    if (index < headCount_) --headCount_;
+    if (index == valueIndex_)
+        valueIndex_ = -1;
+    else if (index < valueIndex_)
+        --valueIndex_;
+}
+
+std::unique_ptr<TXmlNode> TkxContainerNode::DetachSubNode(TXmlNode* node) {
+    int index = subNodes_.IndexOf(node);
+    if (index < 0) return nullptr;
+    std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);
+    detached->SetParentNode(this);  // left as it was, for the caller to re-attach
+    if (index < headCount_) --headCount_;
+    if (index == valueIndex_)
+        valueIndex_ = -1;
+    else if (index < valueIndex_)
+        --valueIndex_;
+    return detached;
+}
+
+void TkxContainerNode::SwapSubNodes(int index1, int index2) { subNodes_.Exchange(index1, index2); }
+
+void TkxContainerNode::DeleteAllSubNodes() {
+    for (int i = SubNodeCount() - 1; i >= 0; --i) DeleteSubNode(i);
+    headCount_ = 0;
+    valueIndex_ = -1;
+}
+
+TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
+    return node ? subNodes_.SiblingAfter(node) : nullptr;
+}
+
+TXmlNode* TkxContainerNode::FirstSubNodeOfKind(TkxNodeKind kind) const { return subNodes_.FirstOfKind(kind); }
+
+void TkxContainerNode::WriteHeadNodes(TStream& stream, int count) const {
+    const TXmlNode* previous = nullptr;
+    for (int i = 0; i < count && i < SubNodeCount(); ++i) {
+        const TXmlNode* node = SubNodeAt(i);
+        if (node->GetKind() == TkxNodeKind::Attribute) {
+            if (!IsCharDataNode(previous)) WriteText(stream, " ");
+            node->WriteTo(stream);
+        } else if (IsCharDataNode(node)) {
+            node->WriteTo(stream);
+        }
+        previous = node;
+    }
+}
+
+bool TkxContainerNode::AcceptsCopyFrom(const TXmlNode& source) const { return IsContainerNode(&source); }
+
+void TkxContainerNode::CopyOwnFields(const TXmlNode& source) {
+    const auto& container = static_cast<const TkxContainerNode&>(source);
+    headCount_ = container.headCount_;
+    valueIndex_ = container.valueIndex_;
+}
+
+}  // namespace quiddoc

@@ -1,0 +1,90 @@
+// TkxContainerNode: the base of every node that holds sub-nodes. The first
+// HeadCount sub-nodes belong to the start tag (attributes and the whitespace
+// between them); the rest are the children.
+#pragma once
+
+#include <cstdint>
+
+#include "quiddoc/NodeList.h"
+#include "quiddoc/XmlNode.h"
+
+namespace quiddoc {
+
+// Kind sets of the child loop, bit k standing for kind k.
+constexpr uint32_t KindBit(TkxNodeKind kind) { return uint32_t{1} << static_cast<unsigned>(kind); }
+
+class TkxContainerNode : public TXmlNode {
+    QUIDDOC_NODE_CLASS(TkxContainerNode)
+public:
+    explicit TkxContainerNode(TQuiddoc* document);
+
+    int HeadNodeCount() const override { return headCount_; }
+    int ContainerCount() const override;
+    TXmlNode* ContainerAt(int index) const override;
+    int ChildElementCount() const override;
+    TXmlNode* ChildElementAt(int index) const override;
+    int SubNodeCount() const override { return subNodes_.Count(); }
+    TXmlNode* SubNodeAt(int index) const override { return subNodes_.NodeAt(index); }
+    void ClearContent() override;
+    // Inserts after the head nodes and counts the node as a head node. A
+    // missing node or one of another document is not added (and is freed);
+    // the message "XML owner is not assigned" is emitted.
+    void AddAttr(std::unique_ptr<TXmlNode> attribute) override;
+    int AddSubNode(std::unique_ptr<TXmlNode> node) override;
+    void DeleteSubNode(int index) override;
+    // Takes node out unfreed (nullptr when absent); its ParentNode stays.
+    std::unique_ptr<TXmlNode> DetachSubNode(TXmlNode* node) override;
+    int IndexOfSubNode(const TXmlNode* node) const override { return subNodes_.IndexOf(node); }
+    void InsertSubNode(int index, std::unique_ptr<TXmlNode> node) override;
+    void SwapSubNodes(int index1, int index2) override;
+    void DeleteAllSubNodes() override;
+    TXmlNode* SubNodeAfter(const TXmlNode* node) const override;
+    TXmlNode* FirstSubNodeOfKind(TkxNodeKind kind) const override;
+    TkxNodeList* SubNodeList() const override { return const_cast<TkxNodeList*>(&subNodes_); }
+
+    // Reading (element parsing): the start-tag content up to its closing
+    // byte ("!", "/", ">", "?" or 0 at the end), the child loop over the
+    // allowed kinds (a KindBit mask), the text between two pieces of markup,
+    // and a run of quoted literals.
+    virtual char ParseTagContent(TkxXmlParser& reader);
+    virtual TXmlNode* ParseSubNodes(TkxXmlParser& reader, uint32_t allowedKinds);
+    virtual void ParseTextRun(TkxXmlParser& reader);
+    virtual char ParseLiteralList(TkxXmlParser& reader);
+    // Writes the first count sub-nodes as start-tag content.
+    virtual void WriteHeadNodes(TStream& stream, int count) const;
+    // True when some child node is a container.
+    virtual bool HasSubContainers() const;
+    // The document's ClosingStyle unless csUnset, else NodeClosingStyle.
+    virtual TkxClosingStyle EffectiveClosingStyle() const;
+
+    int32_t HeadCount() const { return headCount_; }
+    void SetHeadCount(int32_t count) { headCount_ = count; }
+    // Index of the sub-node carrying the value, -1 for none.
+    int32_t ValueIndex() const { return valueIndex_; }
+    void SetValueIndex(int32_t index) { valueIndex_ = index; }
+    TkxClosingStyle NodeClosingStyle() const { return closingStyle_; }
+    void SetNodeClosingStyle(TkxClosingStyle style) { closingStyle_ = style; }
+    TkxNodeList& SubNodes() { return subNodes_; }
+    const TkxNodeList& SubNodes() const { return subNodes_; }
+
+protected:
+    void CopyOwnFields(const TXmlNode& source) override;
+    bool AcceptsCopyFrom(const TXmlNode& source) const override;
+    // The index-th child (from HeadCount on) that is a container, or an
+    // element when elementsOnly; nullptr when missing.
+    TXmlNode* NthChild(int index, bool elementsOnly) const;
+    int CountChildren(bool elementsOnly) const;
+
+private:
+    int32_t headCount_ = 0;
+    TkxNodeList subNodes_;
+    int32_t valueIndex_ = -1;
+    TkxClosingStyle closingStyle_ = csUnset;
+};
+
+// Class tests used across the library.
+bool IsContainerNode(const TXmlNode* node);
+bool IsElementNode(const TXmlNode* node);
+bool IsCharDataNode(const TXmlNode* node);
+
+}  // namespace quiddoc

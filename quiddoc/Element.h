@@ -1,0 +1,49 @@
+// TkxElement: a named container whose value is the text of one child node
+// (the value node at ValueIndex).
+#pragma once
+
+#include <cstdint>
+
+#include "quiddoc/ContainerNode.h"
+
+namespace quiddoc {
+
+class TkxElement : public TkxContainerNode {
+    QUIDDOC_NODE_CLASS(TkxElement)
+public:
+    explicit TkxElement(TQuiddoc* document);
+
+    std::string GetName() const override { return TextForId(nameId_); }
+    // The value node's value, LF expanded to the document's LineBreakStyle;
+    // empty without value node.
+    std::string GetValue() const override;
+    // Stored as given.
+    void SetName(std::string_view name) override { nameId_ = IdForText(name); }
+    // Empty text: the value node is deleted. Otherwise the value node gets the
+    // text, or a new character-data node holding it is inserted right after
+    // the head nodes and becomes the value node.
+    void SetValue(std::string_view value) override;
+    // Reads the element after "<": name, start tag, content, end tag.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    void WriteTo(TStream& stream) const override;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::Element; }
+    void ParseTextRun(TkxXmlParser& reader) override;
+
+    int32_t NameId() const { return nameId_; }
+    void SetNameId(int32_t id) { nameId_ = id; }
+
+protected:
+    void CopyOwnFields(const TXmlNode& source) override;
+    bool AcceptsCopyFrom(const TXmlNode& source) const override;
+
+private:
+    // The parts of the written form around the children. WriteStartTag
+    // answers false when the element was closed in its start tag.
+    bool WriteStartTag(TStream& stream, bool hasSubContainers) const;
+    void WriteChild(TStream& stream, const TXmlNode* child, int index, bool hasSubContainers) const;
+    void WriteEndTag(TStream& stream, bool hasSubContainers) const;
+
+    int32_t nameId_ = 0;
+};
+
+}  // namespace quiddoc

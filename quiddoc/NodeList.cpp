@@ -1,0 +1,158 @@
+#include "quiddoc/NodeList.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "quiddoc/XmlNode.h"
+
+namespace quiddoc {
+
+TkxNodeList::~TkxNodeList() { Clear(); }
+
+TXmlNode* TkxNodeList::NodeAt(int index) const {
+    return index >= 0 && index < count_ ? items_[index] : nullptr;
+}
+
+TXmlNode* TkxNodeList::FirstOfKind(TkxNodeKind kind) const {
+    for (TXmlNode* node : *this)
+        if (node->GetKind() == kind) return node;
+    return nullptr;
+}
+
+int TkxNodeList::IndexOf(const TXmlNode* node) const {
+    if (!node) return -1;
+    int index = node->listIndex_;
+    return index >= 0 && index < count_ && items_[index] == node ? index : -1;
+}
+
+void TkxNodeList::CheckIndex(int index, int limit) const {
+    if (index < 0 || index > limit) throw EListError(FormatText("List index out of bounds (%d)", index));
+}
+
+void TkxNodeList::Reserve(int capacity) {
+    if (capacity <= capacity_) return;
+    void* grown = std::realloc(items_, sizeof(TXmlNode*) * static_cast<size_t>(capacity));
+    if (!grown) throw std::bad_alloc();
+    items_ = static_cast<TXmlNode**>(grown);
+    capacity_ = capacity;
+}
+
+void TkxNodeList::Renumber(int from, int to) {
+    for (int i = from; i < to; ++i) items_[i]->listIndex_ = i;
+}
+
+void TkxNodeList::Place(int index, TXmlNode* node) {
+    if (count_ == capacity_) Reserve(capacity_ < 4 ? 4 : capacity_ + capacity_ / 2);
+    std::memmove(items_ + index + 1, items_ + index, sizeof(TXmlNode*) * static_cast<size_t>(count_ - index));
+    items_[index] = node;
+    node->parent_ = nullptr;  // a holding container sets itself afterwards
+    ++count_;
+    Renumber(index, count_);
+}
+
+int TkxNodeList::Add(std::unique_ptr<TXmlNode> node) {
+    if (!node) return -1;
+    int index = count_;
+    Place(index, node.get());
+    node.release();
+    return index;
+}
+
+void TkxNodeList::Insert(int index, std::unique_ptr<TXmlNode> node) {
+    CheckIndex(index, count_);
+    if (!node) return;
+    Place(index, node.get());
+    node.release();
+}
+
+void TkxNodeList::Delete(int index) {
+    CheckIndex(index, count_ - 1);
+    std::unique_ptr<TXmlNode> node = Extract(items_[index]);
+}
+
+void TkxNodeList::Remove(TXmlNode* node) {
+    std::unique_ptr<TXmlNode> removed = Extract(node);
+}
+
+std::unique_ptr<TXmlNode> TkxNodeList::Extract(TXmlNode* node) {
+    int index = IndexOf(node);
+    if (index < 0) return nullptr;
+    std::memmove(items_ + index, items_ + index + 1, sizeof(TXmlNode*) * static_cast<size_t>(count_ - index - 1));
+    --count_;
+    Renumber(index, count_);
+    node->listIndex_ = -1;
+    return std::unique_ptr<TXmlNode>(node);
+}
+
+void TkxNodeList::Exchange(int index1, int index2) {
+    CheckIndex(index1, count_ - 1);
+    CheckIndex(index2, count_ - 1);
+    std::swap(items_[index1], items_[index2]);
+    items_[index1]->listIndex_ = index1;
+    items_[index2]->listIndex_ = index2;
+}
+
+void TkxNodeList::Clear() {
+    if (!items_) return;
+    // Sub-trees are freed from an explicit work list: a container's sub-nodes
+    // are taken out of it before it is deleted, so deleting never nests.
+    std::vector<TXmlNode*> work(items_, items_ + count_);
+    std::free(items_);
+    items_ = nullptr;
+    count_ = capacity_ = 0;
+    while (!work.empty()) {
+        TXmlNode* node = work.back();
+        work.pop_back();
+        if (TkxNodeList* sub = node->SubNodeList(); sub && sub->items_) {
+            work.insert(work.end(), sub->items_, sub->items_ + sub->count_);
+            std::free(sub->items_);
+            sub->items_ = nullptr;
+            sub->count_ = sub->capacity_ = 0;
+        }
+        delete node;
+    }
+}
+
+void TkxNodeList::ShrinkToFit() {
+    if (capacity_ == count_) return;
+    if (count_ == 0) {
+        std::free(items_);
+        items_ = nullptr;
+        capacity_ = 0;
+        return;
+    }
+    if (void* shrunk = std::realloc(items_, sizeof(TXmlNode*) * static_cast<size_t>(count_))) {
+        items_ = static_cast<TXmlNode**>(shrunk);
+        capacity_ = count_;
+    }
+}
+
+TXmlNode* TkxNodeList::SiblingAfter(const TXmlNode* node) const {
+    if (const TXmlNode* parent = node->ParentNode())
+        return parent->SubNodeAt(parent->IndexOfSubNode(node) + 1);
+    int index = IndexOf(node);
+    if (index < 0) throw EQuiddocError("index must be >= 0");
+    return NodeAt(index + 1);
+}
+
+TXmlNode* TkxNodeList::LastOfLevel(const TXmlNode* node) const {
+    if (!node) return nullptr;
+    if (const TXmlNode* parent = node->ParentNode()) return parent->SubNodeAt(parent->SubNodeCount() - 1);
+    return LastItem();
+}
+
+TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
+    if (!node) return nullptr;
+    if (node->SubNodeCount() > 0) return node->SubNodeAt(0);
+    for (const TXmlNode* current = node; current; current = current->ParentNode()) {
+        if (current != LastOfLevel(current)) return SiblingAfter(current);
+    }
+    return nullptr;
+}
+
+}  // namespace quiddoc

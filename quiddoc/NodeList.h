@@ -1,0 +1,74 @@
+// The owning, ordered node list of containers and of the document's top
+// level, with document-order traversal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "quiddoc/NodeKind.h"
+
+namespace quiddoc {
+
+class TXmlNode;
+
+class TkxNodeList {
+public:
+    TkxNodeList() = default;
+    // Frees every node with its sub-tree, without recursing per nesting level.
+    ~TkxNodeList();
+    TkxNodeList(const TkxNodeList&) = delete;
+    TkxNodeList& operator=(const TkxNodeList&) = delete;
+
+    int Count() const { return count_; }
+    int Capacity() const { return capacity_; }
+
+    // The node at index; nullptr outside 0..Count-1 (never fails).
+    TXmlNode* NodeAt(int index) const;
+    TXmlNode* FirstItem() const { return NodeAt(0); }
+    TXmlNode* LastItem() const { return NodeAt(count_ - 1); }
+    // The first entry (not looking into sub-nodes) whose GetKind is kind.
+    TXmlNode* FirstOfKind(TkxNodeKind kind) const;
+    // Index of node in this list, -1 when absent. Constant time.
+    int IndexOf(const TXmlNode* node) const;
+
+    // Appends node and answers its index; -1 (nothing added) for no node.
+    int Add(std::unique_ptr<TXmlNode> node);
+    // Inserts at index 0..Count; EListError "List index out of bounds (%d)"
+    // otherwise (the node is then freed). No node: nothing happens.
+    void Insert(int index, std::unique_ptr<TXmlNode> node);
+    // Removes and frees the entry at index; EListError outside the list.
+    void Delete(int index);
+    // Frees node when it is in the list.
+    void Remove(TXmlNode* node);
+    // Takes node out without freeing it; nullptr when absent.
+    std::unique_ptr<TXmlNode> Extract(TXmlNode* node);
+    // Exchanges two entries; EListError when either index is outside.
+    void Exchange(int index1, int index2);
+    // Frees every node.
+    void Clear();
+    // Releases the spare capacity (capacity becomes the count).
+    void ShrinkToFit();
+
+    // Document-order traversal. SiblingAfter fails with "index must be >= 0"
+    // for a node without parent that is not in this list.
+    TXmlNode* SiblingAfter(const TXmlNode* node) const;
+    TXmlNode* LastOfLevel(const TXmlNode* node) const;
+    // Pre-order successor: first sub-node, else the next sibling of the node
+    // or of its nearest ancestor that has one; nullptr after the last node.
+    TXmlNode* NextInTree(const TXmlNode* node) const;
+
+    TXmlNode* const* begin() const { return items_; }
+    TXmlNode* const* end() const { return items_ + count_; }
+
+private:
+    void CheckIndex(int index, int limit) const;
+    void Reserve(int capacity);
+    void Renumber(int from, int to);
+    void Place(int index, TXmlNode* node);
+
+    TXmlNode** items_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+};
+
+}  // namespace quiddoc

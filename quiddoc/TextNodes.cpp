@@ -1,0 +1,76 @@
+#include "quiddoc/TextNodes.h"
+
+#include "platform/Format.h"
+#include "platform/Stream.h"
+#include "quiddoc/Document.h"
+#include "quiddoc/TextHelpers.h"
+#include "quiddoc/XmlParser.h"
+
+namespace quiddoc {
+
+QUIDDOC_DEFINE_NODE_CLASS(TkxCharData);
+QUIDDOC_DEFINE_NODE_CLASS(TkxWhiteSpace);
+QUIDDOC_DEFINE_NODE_CLASS(TkxQuotedText);
+
+TkxCharData::TkxCharData(TQuiddoc* document) : TXmlNode(document) {}
+
+std::string TkxCharData::GetValue() const { return ResolvePredefinedEntities(GetMarkupText()); }
+
+void TkxCharData::SetName(std::string_view name) {
+    if (!name.empty()) EmitMessage(this, mlHint, "cannot set name on this type of element");
+}
+
+void TkxCharData::SetValue(std::string_view value) { SetMarkupText(EscapeMarkupChars(std::string(value))); }
+
+void TkxCharData::WriteTo(TStream& stream) const { WriteText(stream, GetMarkupText()); }
+
+std::string TkxCharData::GetMarkupText() const { return ExpandLineEnds(TextForId(valueId_), DocLineBreakStyle()); }
+
+void TkxCharData::SetMarkupText(std::string_view text) { valueId_ = IdForText(text); }
+
+bool TkxCharData::AcceptsCopyFrom(const TXmlNode& source) const { return IsCharDataNode(&source); }
+
+void TkxCharData::CopyOwnFields(const TXmlNode& source) {
+    // The stored text itself: copying the expanded markup text would expand
+    // its line ends a second time when read back.
+    const auto& text = static_cast<const TkxCharData&>(source);
+    SetMarkupText(text.TextForId(text.valueId_));
+}
+
+TkxQuotedText::TkxQuotedText(TQuiddoc* document) : TkxCharData(document) {}
+
+TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
+    std::string_view blanks;
+    const char quote = reader.TakeBlanksView(blanks);
+    char delimiter = quote;
+    if (quote == '"') {
+        quoteStyle_ = qsDouble;
+    } else if (quote == '\'') {
+        quoteStyle_ = qsSingle;
+    } else {
+        EmitMessage(this, mlWarning,
+                    FormatText("quote char expected at pos %lld", static_cast<long long>(reader.SourcePos())));
+        if (!ownerDocument_->MendEndTags()) return this;
+        // The unquoted word up to the next space becomes the literal; a byte
+        // that was not taken (end of the source) is not stepped back over.
+        if (!reader.AtEnd()) reader.StepBack();
+        delimiter = ' ';
+    }
+    SetMarkupText(reader.TakeQuotedView(delimiter));
+    return this;
+}
+
+void TkxQuotedText::WriteTo(TStream& stream) const {
+    const char quote = QuoteChar();
+    WriteText(stream, std::string_view(&quote, 1));
+    WriteText(stream, GetMarkupText());
+    WriteText(stream, std::string_view(&quote, 1));
+    ReportProgress(stream.Position());
+}
+
+void TkxQuotedText::CopyOwnFields(const TXmlNode& source) {
+    TkxCharData::CopyOwnFields(source);
+    if (const auto* quoted = dynamic_cast<const TkxQuotedText*>(&source)) quoteStyle_ = quoted->quoteStyle_;
+}
+
+}  // namespace quiddoc

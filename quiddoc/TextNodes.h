@@ -1,0 +1,73 @@
+// The text leaves: character data, whitespace and quoted literals. They store
+// their text in markup form (entity references kept) as a string-table id.
+#pragma once
+
+#include <cstdint>
+
+#include "quiddoc/XmlNode.h"
+
+namespace quiddoc {
+
+class TkxCharData : public TXmlNode {
+    QUIDDOC_NODE_CLASS(TkxCharData)
+public:
+    explicit TkxCharData(TQuiddoc* document);
+
+    // The kind name ("CharData", "WhiteSpace", ...).
+    std::string GetName() const override { return KindName(); }
+    // The markup text with the five predefined entities resolved.
+    std::string GetValue() const override;
+    // A non-empty name is refused with an mlHint message; nothing changes.
+    void SetName(std::string_view name) override;
+    // Stores the text with its markup characters escaped.
+    void SetValue(std::string_view value) override;
+    void WriteTo(TStream& stream) const override;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::CharData; }
+
+    // The stored text, LF expanded to the document's LineBreakStyle.
+    virtual std::string GetMarkupText() const;
+    // Stores text as it is (it must already be in markup form).
+    virtual void SetMarkupText(std::string_view text);
+
+    int32_t ValueId() const { return valueId_; }
+    void SetValueId(int32_t id) { valueId_ = id; }
+
+protected:
+    void CopyOwnFields(const TXmlNode& source) override;
+    bool AcceptsCopyFrom(const TXmlNode& source) const override;
+
+private:
+    int32_t valueId_ = 0;
+};
+
+class TkxWhiteSpace : public TkxCharData {
+    QUIDDOC_NODE_CLASS(TkxWhiteSpace)
+public:
+    using TkxCharData::TkxCharData;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::WhiteSpace; }
+};
+
+class TkxQuotedText : public TkxCharData {
+    QUIDDOC_NODE_CLASS(TkxQuotedText)
+public:
+    explicit TkxQuotedText(TQuiddoc* document);
+
+    // Reads a quoted literal after optional blanks; a missing quote is
+    // warned about ("quote char expected at pos %d").
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    // Quote, markup text, quote.
+    void WriteTo(TStream& stream) const override;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::QuotedText; }
+
+    TkxQuoteStyle QuoteStyle() const { return quoteStyle_; }
+    void SetQuoteStyle(TkxQuoteStyle style) { quoteStyle_ = style; }
+    char QuoteChar() const { return quoteStyle_ == qsSingle ? '\'' : '"'; }
+
+protected:
+    void CopyOwnFields(const TXmlNode& source) override;
+
+private:
+    TkxQuoteStyle quoteStyle_ = qsDouble;
+};
+
+}  // namespace quiddoc

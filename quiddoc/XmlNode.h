@@ -1,0 +1,218 @@
+// TXmlNode: the base of every node of a document. It fixes the interface all
+// node kinds share and gives each operation the behaviour of a node without
+// name, value or sub-nodes; the node classes override what applies to them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kxDebug/kxDebug.h"
+#include "quiddoc/BinaryText.h"
+#include "quiddoc/DateTimeText.h"
+#include "quiddoc/NodeClasses.h"
+#include "quiddoc/NodeKind.h"
+#include "quiddoc/Options.h"
+
+namespace quiddoc {
+
+class TQuiddoc;
+class TStream;
+class TkxXmlParser;
+class TkxNodeList;
+class TkxAttribute;
+
+// Nodes handed over with their ownership (MakeNode, AddAttrs, AddSubNodes).
+using TkxOwnedNodes = std::vector<std::unique_ptr<TXmlNode>>;
+// Nodes referred to without ownership (CollectDescendants).
+using TkxNodeRefs = std::vector<TXmlNode*>;
+
+// Name comparison of every lookup by name: ASCII letters match regardless of
+// case, other bytes compare as they are. 0 when equal.
+int CompareNames(std::string_view a, std::string_view b);
+
+class TXmlNode : public TDebugPersistent {
+public:
+    // Fails with "XML owner is not assigned" without a document.
+    explicit TXmlNode(TQuiddoc* document);
+    ~TXmlNode() override;
+    TXmlNode(const TXmlNode&) = delete;
+    TXmlNode& operator=(const TXmlNode&) = delete;
+
+    const char* ClassName() const override { return "TXmlNode"; }
+    // The descriptor of the node's own class (its factory creates a node of
+    // exactly this class).
+    virtual const TkxNodeClass& NodeClass() const = 0;
+    std::unique_ptr<TXmlNode> NewOfSameClass(TQuiddoc* document) const {
+        return NodeClass().Create(document);
+    }
+
+    // A node source is copied with CopyFrom; anything else fails with
+    // EConvertError "Cannot assign a %s to a %s".
+    void Assign(const TObject* source);
+
+    virtual std::string GetName() const;
+    virtual std::string GetValue() const;
+    // Fail with "cannot set name on this type of element" /
+    // "cannot set value on this type of element".
+    virtual void SetName(std::string_view name);
+    virtual void SetValue(std::string_view value);
+    // What WriteInnerMarkup writes, as a text.
+    virtual std::string GetInnerMarkup() const;
+    virtual int HeadNodeCount() const;
+    virtual int ContainerCount() const;
+    virtual TXmlNode* ContainerAt(int index) const;
+    virtual int ChildElementCount() const;
+    virtual TXmlNode* ChildElementAt(int index) const;
+    virtual int SubNodeCount() const;
+    // Sub-nodes (head or not) that are attributes.
+    virtual int AttrCount() const;
+    virtual TXmlNode* SubNodeAt(int index) const;
+    // Indentation, in wmIndented, of IndentText once per nesting level.
+    virtual std::string IndentPrefix() const;
+    // LineBreakText in wmIndented, else empty.
+    virtual std::string ReadableLineBreak() const;
+    // The line break of the document's LineBreakStyle.
+    virtual std::string LineBreakText() const;
+    virtual int IndexOfSubNodeNamed(std::string_view name) const;
+    // FindOrAddSubNode(name), then its SetValue(value).
+    virtual void SetSubNodeValue(std::string_view name, std::string_view value);
+    virtual void WriteInnerMarkup(TStream& stream) const;
+    // Replaces the content of this node by a deep copy of source (names and
+    // values as text, so source may belong to another document). Fails with
+    // "CopyFrom can only be used with TXmlNode descendants" for a source that
+    // is not a node, and with EConvertError "Cannot assign a %s to a %s" for
+    // a node of another family. OwnerDocument and ParentNode stay.
+    virtual void CopyFrom(const TObject* source);
+    // Reads the node from the source reader; answers the node that the
+    // closing markup belonged to (normally this node).
+    virtual TXmlNode* Parse(TkxXmlParser& reader);
+    virtual void WriteTo(TStream& stream) const;
+    virtual TkxNodeKind GetKind() const;
+    virtual void ClearContent();
+    // Deletes, bottom-up, every descendant that ends up without sub-nodes
+    // and with an empty value.
+    virtual void PruneEmptySubNodes();
+    // The parent's RemoveSubNode(this): frees this node.
+    virtual void RemoveFromParent();
+    // Fails with "cannot add attribute".
+    virtual void AddAttr(std::unique_ptr<TXmlNode> attribute);
+    virtual void DeleteAllAttrs();
+    virtual void DeleteAllChildElements();
+    virtual int IndexOfHeadNodeNamed(std::string_view name) const;
+    // Fail with "cannot add node to this type of element" (the node is freed).
+    virtual int AddSubNode(std::unique_ptr<TXmlNode> node);
+    // Fail with "cannot manipulate nodes in this type of element".
+    virtual void DeleteSubNode(int index);
+    virtual std::unique_ptr<TXmlNode> DetachSubNode(TXmlNode* node);
+    // Frees node when it is a sub-node of this node.
+    virtual void RemoveSubNode(TXmlNode* node);
+    virtual int IndexOfSubNode(const TXmlNode* node) const;
+    virtual void InsertSubNode(int index, std::unique_ptr<TXmlNode> node);
+    virtual void SwapSubNodes(int index1, int index2);
+    virtual TXmlNode* FindOrAddSubNode(std::string_view name);
+    // A node of the class of this node's own kind, named and appended;
+    // nullptr when that kind has no class.
+    virtual TXmlNode* AppendNewSubNode(std::string_view name);
+    virtual TXmlNode* InsertNewSubNode(int index, std::string_view name);
+    virtual void DeleteAllSubNodes();
+    // The first descendant (pre-order, this node excluded) whose name, or
+    // for a text starting with "/" whose PathText, matches; nullptr if none.
+    virtual TXmlNode* SearchDescendant(std::string_view nameOrPath) const;
+    // Clears list, then appends every matching descendant in pre-order.
+    virtual void CollectDescendants(std::string_view nameOrPath, TkxNodeRefs& list) const;
+    virtual TXmlNode* SubNodeAfter(const TXmlNode* node) const;
+    virtual TXmlNode* FirstSubNodeOfKind(TkxNodeKind kind) const;
+    // Attribute lookup by name, byte for byte (case matters).
+    virtual bool HasAttr(std::string_view name) const;
+#include "quiddoc/XmlNodeTypedOps.inc"
+
+    // Attributes, in sub-node order.
+    TkxAttribute* AttrAt(int index) const;
+    std::string AttrNameAt(int index) const;
+    std::string AttrValueAt(int index) const;
+    TkxAttribute* AttrNamed(std::string_view name) const;
+    std::string AttrValueNamed(std::string_view name) const;
+    // Sets the value of the attribute named name; a missing one is appended
+    // at the end of the sub-nodes with AddSubNode.
+    void SetAttrValueNamed(std::string_view name, std::string_view value);
+    // Creates an attribute and adds it with AddAttr.
+    void AddNewAttr(std::string_view name, std::string_view value);
+    void AddAttrs(TkxOwnedNodes attributes);
+    void AddSubNodes(TkxOwnedNodes nodes);
+    TXmlNode* SubNodeNamed(std::string_view name) const;
+    const char* KindName() const;
+
+    // String-table conversion through the owning document.
+    std::string TextForId(int32_t id) const;
+    int32_t IdForText(std::string_view text) const;
+
+    int NestingDepth() const;
+    // "/" + name, preceded by the parent's path.
+    std::string PathText() const;
+    bool MatchesNameOrPath(std::string_view text) const;
+    TQuiddoc* OwningQuiddoc() const { return ownerDocument_; }
+    void DeleteAttrAt(int index);
+    void DeleteChildElementAt(int index);
+    bool IsEmptyLeaf() const;
+
+    TkxLineBreakStyle DocLineBreakStyle() const;
+    TkxWhitespaceMode DocWhitespaceMode() const;
+    bool DocKeepsWhitespace() const;
+    bool DocKeepDefaultValues() const;
+
+    // Document events; nothing without a document.
+    void NotifyNodeCreated(TXmlNode* node) const;
+    void NotifyNodeComplete(TXmlNode* node) const;
+    void ReportProgress(int64_t position) const;
+
+    // The container (or, for a literal, the node) that holds this node; it
+    // does not own the reference. Written by the holder and the binary reader.
+    TXmlNode* ParentNode() const { return parent_; }
+    void SetParentNode(TXmlNode* parent) { parent_ = parent; }
+
+    // The owned sub-node list of a container; nullptr for other nodes.
+    virtual TkxNodeList* SubNodeList() const { return nullptr; }
+
+    // Helpers of the class-bound creation operations.
+    template <class T>
+    static std::unique_ptr<T> Named(std::unique_ptr<T> node, std::string_view name) {
+        node->SetName(name);
+        return node;
+    }
+    template <class T>
+    static std::unique_ptr<T> Valued(std::unique_ptr<T> node, std::string_view value) {
+        node->SetValue(value);
+        return node;
+    }
+    // Fails with "XML parent is not assigned" without parent (the node is
+    // freed); otherwise the parent's AddSubNode.
+    template <class T>
+    static T* AddedUnder(std::unique_ptr<T> node, TXmlNode* parent) {
+        CheckParent(parent);
+        T* added = node.get();
+        parent->AddSubNode(std::move(node));
+        return added;
+    }
+
+protected:
+    // Copies the node's own fields (not its sub-nodes) from source, which
+    // AcceptsCopyFrom has admitted.
+    virtual void CopyOwnFields(const TXmlNode& source);
+    virtual bool AcceptsCopyFrom(const TXmlNode& source) const;
+    // Writes the bytes of text; nothing for an empty text.
+    static void WriteText(TStream& stream, std::string_view text);
+    [[noreturn]] static void Fail(const char* message);
+
+private:
+    friend class TkxNodeList;
+    static void CheckParent(const TXmlNode* parent);
+    void CopySubTreeFrom(const TXmlNode& source);
+
+    TXmlNode* parent_ = nullptr;
+    int32_t listIndex_ = -1;  // position in the owning TkxNodeList, kept by the list
+};
+
+}  // namespace quiddoc
