@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,45 +11,30 @@
 #include "quiddoc/Element.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/TypedText.h"
+#include "tests/support/TypedValueSupport.h"
 
 using namespace quiddoc;
+using quiddoc::testing::ExpectFailure;
+using quiddoc::testing::OneHourEast;
+using quiddoc::testing::TTimeZoneScope;
 
 namespace {
 
-template <typename E>
-void ExpectFailure(const std::function<void()>& action, const std::string& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no failure, expected: " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
-
 // A document whose root element "r" serves as the node under test, run in a
 // time zone one hour east of UTC.
-class TypedNodes : public testing::Test {
+class TypedNodes : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TZ");
-        if (old) previousZone_ = old;
-        setenv("TZ", "<+01>-1", 1);
-        tzset();
         root_ = doc_.RootElement();
         root_->SetName("r");
-    }
-    void TearDown() override {
-        if (previousZone_) setenv("TZ", previousZone_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
     }
 
     TXmlNode& Root() { return *root_; }
     TXmlNode& Child(const char* name) { return *Root().AppendNewSubNode(name); }
 
+    TTimeZoneScope zone_{OneHourEast};
     TQuiddoc doc_;
     TXmlNode* root_ = nullptr;
-    std::optional<std::string> previousZone_;
 };
 
 TkxDateTime Moment(int y, int mo, int d, int h, int mi, int s, int ms) {

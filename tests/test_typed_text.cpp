@@ -2,8 +2,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,20 +12,15 @@
 #include "platform/Exceptions.h"
 #include "platform/TimeZone.h"
 #include "quiddoc/TypedText.h"
+#include "tests/support/TypedValueSupport.h"
 
 using namespace quiddoc;
+using quiddoc::testing::ExpectFailure;
+using quiddoc::testing::OneHourEast;
+using quiddoc::testing::OneHourWest;
+using quiddoc::testing::TTimeZoneScope;
 
 namespace {
-
-template <typename E>
-void ExpectFailure(const std::function<void()>& action, const std::string& message) {
-    try {
-        action();
-        ADD_FAILURE() << "no failure, expected: " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
 
 // Checks a TryRead... function against rows of (text, expected value or
 // nothing when the text must be refused).
@@ -45,28 +38,6 @@ void ExpectReads(bool (*read)(std::string_view, T&), const ReadCases<T>& cases) 
         }
     }
 }
-
-// Runs a test under a fixed time zone and restores the previous one.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        if (old) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (previous_) setenv("TZ", previous_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
-
-constexpr const char* OneHourEast = "<+01>-1";
-constexpr const char* OneHourWest = "<-01>1";
 
 TkxDateTime Moment(int y, int mo, int d, int h, int mi, int s, int ms) {
     return CombineDateAndTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms));
@@ -255,7 +226,7 @@ TEST(DateTimeText, CalendarAndDayZero) {
 }
 
 TEST(DateTimeText, WritesTheFixedForms) {
-    TimeZoneScope zone(OneHourEast);
+    TTimeZoneScope zone(OneHourEast);
     EXPECT_EQ(LocalTimeBias(), -60);
     const TkxDateTime v = Moment(2024, 3, 5, 14, 7, 9, 456);
     struct Row {
@@ -292,14 +263,14 @@ TEST(DateTimeText, OffsetSignFollowsTheBias) {
         {"<+0530>-5:30", -330, "14:07:09+05:30"},
     };
     for (const Row& r : rows) {
-        TimeZoneScope zone(r.zone);
+        TTimeZoneScope zone(r.zone);
         EXPECT_EQ(LocalTimeBias(), r.bias) << r.zone;
         EXPECT_EQ(FormatDateTimeText(false, true, 0, true, v), r.text);
     }
 }
 
 TEST(DateTimeText, ReadsFixedPositions) {
-    TimeZoneScope zone(OneHourEast);
+    TTimeZoneScope zone(OneHourEast);
     struct Row {
         const char* text;
         bool withZone;
@@ -359,7 +330,7 @@ TEST(DateTimeText, WrittenFormReadsBackAcrossZonesAndBeforeDayZero) {
         {1899, 12, 29, 23, 45, 0, 0},
     };
     for (const char* tz : {OneHourEast, OneHourWest}) {
-        TimeZoneScope zone(tz);
+        TTimeZoneScope zone(tz);
         for (const auto& m : moments) {
             SCOPED_TRACE(std::string(tz) + " " + std::to_string(m[0]) + "-" + std::to_string(m[1]));
             TkxDateTime v = Moment(m[0], m[1], m[2], m[3], m[4], m[5], m[6]);
@@ -368,7 +339,7 @@ TEST(DateTimeText, WrittenFormReadsBackAcrossZonesAndBeforeDayZero) {
         }
     }
     // A day-0 midnight in UTC is the evening before for a zone one hour west.
-    TimeZoneScope zone(OneHourWest);
+    TTimeZoneScope zone(OneHourWest);
     ExpectFields(ParseDateTimeText("1899-12-30T00:30:00.000Z", true), {1899, 12, 29, 23, 30, 0, 0});
 }
 
