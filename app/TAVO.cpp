@@ -1,10 +1,74 @@
+// TAVO: loads one XML file and prints its element tree as flat lines.
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <unistd.h>
 
-int main(int argc, char** argv) {
-    (void)argv;
-    if (argc < 2) {
-        std::fputs("Usage: TAVO [Filename]\"\r\nE.x  :  TAVO 33.xml >>1.txt \r\nThe result will in 1.txt\r\n", stdout);
-        return 0;
+#include "app/ConsoleOutput.h"
+#include "app/TreeDump.h"
+#include "quiddoc/Quiddoc.h"
+
+using namespace quiddoc;
+
+namespace {
+
+const char kUsage[] =
+    "Usage: TAVO [Filename]\"\r\n"
+    "E.x  :  TAVO 33.xml >>1.txt \r\n"
+    "The result will in 1.txt\r\n";
+
+std::string ModuleName(const char* argv0) {
+    std::string name = argv0 ? argv0 : "TAVO";
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// "Exception <kind> in module <file> at <address>." then the message (with a
+// final "."), then an empty line; CR LF throughout.
+void ReportFailure(const std::string& module, const char* kind, const std::string& message) {
+    std::string text = message;
+    if (!text.empty() && text.back() != '.') text += '.';
+    std::string report = "Exception " + std::string(kind) + " in module " + module + " at 00000000.\r\n" +
+                         text + "\r\n\r\n";
+    ssize_t ignored = ::write(STDERR_FILENO, report.data(), report.size());
+    (void)ignored;
+}
+
+int RunTool(int argc, char** argv) {
+    TConsoleOutput out(STDOUT_FILENO);
+    const std::string module = ModuleName(argc > 0 ? argv[0] : nullptr);
+    try {
+        if (argc < 2) {
+            out.Write(kUsage);
+            out.Flush();
+            return 0;
+        }
+        TQuiddoc doc;
+        doc.LoadFromFile(argv[1]);
+        doc.SetWhitespaceMode(wmIndented);
+        if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
+        out.Flush();
+    } catch (const EQuiddocError& e) {
+        out.TryFlush();
+        ReportFailure(module, e.KindName(), e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        out.TryFlush();
+        ReportFailure(module, "EOutOfMemory", "Out of memory");
+        return 1;
+    } catch (const std::exception& e) {
+        out.TryFlush();
+        ReportFailure(module, "Exception", e.what());
+        return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A closed pipe must surface as a failed write, not end the process silently.
+    std::signal(SIGPIPE, SIG_IGN);
+    return RunTool(argc, argv);
 }

@@ -1,1 +1,86 @@
-// tree dump: see TAVO.cpp
+#include "app/TreeDump.h"
+
+#include <vector>
+
+#include "quiddoc/Quiddoc.h"
+
+namespace quiddoc {
+
+namespace {
+
+// Element nodes and their subclasses (the DTD declarations) count as child
+// elements; attributes are found anywhere in the sub-node list.
+bool IsElementFamily(TkxNodeKind kind) {
+    switch (kind) {
+        case TkxNodeKind::Element:
+        case TkxNodeKind::DtdElement:
+        case TkxNodeKind::DtdAttList:
+        case TkxNodeKind::DtdEntity:
+        case TkxNodeKind::DtdNotation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct TDumpFrame {
+    TXmlNode* node;
+    int nextChild;     // next sub-node index to look at for child elements
+    size_t pathLength; // length of the path that this node's children extend
+};
+
+// Writes the node's own line and its attribute lines, all on `path`.
+void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out) {
+    out.Write(path);
+    out.Write(".");
+    out.Write(node->GetName());
+    out.Write("=");
+    out.Write(node->GetValue());
+    out.Write("\r\n");
+    const int count = node->SubNodeCount();
+    for (int i = 0; i < count; ++i) {
+        TXmlNode* sub = node->SubNodeAt(i);
+        if (sub->GetKind() != TkxNodeKind::Attribute) continue;
+        out.Write(path);
+        out.Write("->");
+        out.Write(sub->GetName());
+        out.Write("=[");
+        out.Write(sub->GetValue());
+        out.Write("]\r\n");
+    }
+}
+
+}  // namespace
+
+void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
+    std::string currentPath = path;
+    std::vector<TDumpFrame> stack;
+    WriteNodeLines(node, currentPath, out);
+    stack.push_back({node, node->HeadNodeCount(), currentPath.size()});
+    currentPath += '.';
+    currentPath += node->GetName();
+
+    while (!stack.empty()) {
+        TDumpFrame& top = stack.back();
+        const int count = top.node->SubNodeCount();
+        TXmlNode* child = nullptr;
+        while (top.nextChild < count) {
+            TXmlNode* sub = top.node->SubNodeAt(top.nextChild++);
+            if (IsElementFamily(sub->GetKind())) {
+                child = sub;
+                break;
+            }
+        }
+        if (!child) {
+            currentPath.resize(top.pathLength);
+            stack.pop_back();
+            continue;
+        }
+        WriteNodeLines(child, currentPath, out);
+        stack.push_back({child, child->HeadNodeCount(), currentPath.size()});
+        currentPath += '.';
+        currentPath += child->GetName();
+    }
+}
+
+}  // namespace quiddoc
