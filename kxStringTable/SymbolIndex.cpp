@@ -29,15 +29,16 @@ uint64_t Mix(uint64_t h) {
 
 bool SameText(const TkxSymbol& entry, std::string_view text) {
     return static_cast<size_t>(entry.ByteCount) == text.size() &&
-           (text.empty() || std::memcmp(entry.Text, text.data(), text.size()) == 0);
+           (text.empty() || std::memcmp(entry.Text(), text.data(), text.size()) == 0);
 }
 
 }  // namespace
 
 // Seeded per index, so that texts chosen to collide for one table do not
 // collide for every table.
-TkxSymbolIndex::TkxSymbolIndex()
-    : seed_(Mix(reinterpret_cast<uintptr_t>(this) ^
+TkxSymbolIndex::TkxSymbolIndex(const TkxSymbolArena& arena)
+    : arena_(arena),
+      seed_(Mix(reinterpret_cast<uintptr_t>(this) ^
                 static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()))) {}
 
 uint64_t TkxSymbolIndex::Hash(std::string_view text) const {
@@ -53,35 +54,30 @@ uint64_t TkxSymbolIndex::Hash(std::string_view text) const {
     return Mix(h);
 }
 
-size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries) const {
+size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash) const {
     if (slots_.empty()) return 0;
     const size_t mask = slots_.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const int32_t id = slots_[slot];
-        if (id == 0 || SameText(entries[static_cast<size_t>(id) - 1], text)) return slot;
+        const uint32_t ref = slots_[slot];
+        if (ref == 0 || SameText(*arena_.At(ref), text)) return slot;
     }
 }
 
-int32_t TkxSymbolIndex::Find(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries) const {
-    if (slots_.empty()) return 0;
-    return slots_[SlotOf(text, hash, entries)];
+const TkxSymbol* TkxSymbolIndex::Find(std::string_view text, uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const uint32_t ref = slots_[SlotOf(text, hash)];
+    return ref != 0 ? arena_.At(ref) : nullptr;
 }
 
-void TkxSymbolIndex::Grow(const std::vector<TkxSymbol>& entries) {
-    std::vector<int32_t> old = std::move(slots_);
+void TkxSymbolIndex::Grow() {
+    std::vector<uint32_t> old = std::move(slots_);
     slots_.assign(old.empty() ? kMinSlots : old.size() * 2, 0);
     const size_t mask = slots_.size() - 1;
-    for (const int32_t id : old) {
-        if (id == 0) continue;
-        size_t slot = Hash(entries[static_cast<size_t>(id) - 1].View()) & mask;
+    for (const uint32_t ref : old) {
+        if (ref == 0) continue;
+        size_t slot = Hash(arena_.At(ref)->View()) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = id;
-    }
-}
-
-void TkxSymbolIndex::Renumber(std::span<const int32_t> remap) {
-    for (int32_t& id : slots_) {
-        if (id != 0) id = remap[static_cast<size_t>(id)];
+        slots_[slot] = ref;
     }
 }
 

@@ -1,63 +1,58 @@
-// Hash index from text to id over the entries of a string table: open
-// addressing with linear probing, one 32-bit id per slot (0 = empty slot).
-// The texts themselves stay in the entries; a slot holding id k refers to
-// entries[k - 1].
+// Hash index from text to entry: open addressing with linear probing, one
+// 32-bit arena reference per slot (0 = empty slot). A hit reads the slot and
+// then the entry, whose header and text lie together.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
-#include "kxStringTable/SymbolList.h"
+#include "kxStringTable/SymbolArena.h"
 
 namespace quiddoc {
 
 class TkxSymbolIndex {
 public:
-    TkxSymbolIndex();
+    explicit TkxSymbolIndex(const TkxSymbolArena& arena);
 
     uint64_t Hash(std::string_view text) const;
 
-    // The indexed id whose text equals text, or 0.
-    int32_t Find(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries) const;
+    // The indexed entry whose text equals text, or nullptr.
+    const TkxSymbol* Find(std::string_view text, uint64_t hash) const;
 
-    // The indexed id whose text equals text; without one, makeId() appends an
-    // entry for text and its id is indexed and returned. added tells which.
-    template <class MakeId>
-    int32_t FindOrAdd(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries,
-                      MakeId&& makeId, bool& added);
-
-    // Replaces every indexed id k by remap[k].
-    void Renumber(std::span<const int32_t> remap);
+    // The indexed entry whose text equals text; without one, makeEntry()
+    // stores an entry for text and returns its reference, which is indexed.
+    // added tells which happened.
+    template <class MakeEntry>
+    TkxSymbol* FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added);
 
     void Clear();
     int32_t Count() const { return count_; }
 
 private:
-    size_t SlotOf(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries) const;
+    size_t SlotOf(std::string_view text, uint64_t hash) const;
     bool Full() const { return (static_cast<size_t>(count_) + 1) * 2 > slots_.size(); }
-    void Grow(const std::vector<TkxSymbol>& entries);
+    void Grow();
 
-    std::vector<int32_t> slots_;
+    const TkxSymbolArena& arena_;
+    std::vector<uint32_t> slots_;
     int32_t count_ = 0;
     uint64_t seed_;
 };
 
-template <class MakeId>
-int32_t TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, const std::vector<TkxSymbol>& entries,
-                                  MakeId&& makeId, bool& added) {
-    size_t slot = SlotOf(text, hash, entries);
+template <class MakeEntry>
+TkxSymbol* TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added) {
+    size_t slot = SlotOf(text, hash);
     added = slots_.empty() || slots_[slot] == 0;
-    if (!added) return slots_[slot];
+    if (!added) return arena_.At(slots_[slot]);
     if (Full()) {
-        Grow(entries);
-        slot = SlotOf(text, hash, entries);
+        Grow();
+        slot = SlotOf(text, hash);
     }
-    const int32_t id = makeId();
-    slots_[slot] = id;
+    const uint32_t ref = makeEntry();
+    slots_[slot] = ref;
     ++count_;
-    return id;
+    return arena_.At(ref);
 }
 
 }  // namespace quiddoc

@@ -10,14 +10,18 @@
 
 namespace quiddoc {
 
+// The header of an entry; the table keeps the entry's ByteCount bytes of
+// UTF-8 text (not terminated) directly behind it, so entries are never
+// copied, only referred to.
 struct TkxSymbol {
     int32_t Id = 0;         // 1-based position in the table's id order
     uint32_t Uses = 0;      // use count for ordering by use
     uint32_t Style = 0;     // carried through the stream form; 0 when interned
-    int32_t ByteCount = 0;  // bytes in Text
-    const char* Text = nullptr;  // UTF-8 bytes, not terminated; owned by the table
+    int32_t ByteCount = 0;  // bytes of text
 
-    std::string_view View() const { return {Text, static_cast<size_t>(ByteCount)}; }
+    const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+    char* Text() { return reinterpret_cast<char*>(this + 1); }
+    std::string_view View() const { return {Text(), static_cast<size_t>(ByteCount)}; }
 };
 
 // Orders texts by byte count, shorter first; texts of equal length by their

@@ -31,13 +31,12 @@ TkxSymbolTable::TkxSymbolTable(TComponent* owner) : TDebugComponent(owner) {}
 
 TkxSymbolTable::~TkxSymbolTable() = default;
 
-int32_t TkxSymbolTable::AppendEntry(const char* text, int32_t byteCount, uint32_t style) {
+int32_t TkxSymbolTable::AppendEntry(uint32_t ref, uint32_t style) {
     if (entries_.size() >= static_cast<size_t>(kMaxId)) throw EListError("string table is full");
-    TkxSymbol& entry = entries_.emplace_back();
+    entries_.push_back(ref);
+    TkxSymbol& entry = *arena_.At(ref);
     entry.Id = EntryCount();
     entry.Style = style;
-    entry.ByteCount = byteCount;
-    entry.Text = text;
     sortedValid_ = false;
     return entry.Id;
 }
@@ -46,20 +45,23 @@ int32_t TkxSymbolTable::Intern(std::string_view text) {
     if (text.empty()) return 0;
     if (text.size() > static_cast<size_t>(kMaxId)) throw EListError("text too long for the string table");
     bool added = false;
-    return index_.FindOrAdd(
-        text, index_.Hash(text), entries_,
-        [&] {
-            char* copy = arena_.Allocate(text.size());
-            std::memcpy(copy, text.data(), text.size());
-            return AppendEntry(copy, static_cast<int32_t>(text.size()), 0);
-        },
-        added);
+    return index_
+        .FindOrAdd(
+            text, index_.Hash(text),
+            [&] {
+                const uint32_t ref = arena_.Allocate(text.size());
+                std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
+                AppendEntry(ref, 0);
+                return ref;
+            },
+            added)
+        ->Id;
 }
 
 int32_t TkxSymbolTable::FindId(std::string_view text) const {
     if (text.empty()) return 0;
-    const int32_t id = index_.Find(text, index_.Hash(text), entries_);
-    return id != 0 ? id : -1;
+    const TkxSymbol* entry = index_.Find(text, index_.Hash(text));
+    return entry != nullptr ? entry->Id : -1;
 }
 
 std::string_view TkxSymbolTable::TextView(int32_t id) {
@@ -68,7 +70,7 @@ std::string_view TkxSymbolTable::TextView(int32_t id) {
         Report(mlWarning, "string ID not found");
         return {};
     }
-    return entries_[static_cast<size_t>(id) - 1].View();
+    return Entry(id).View();
 }
 
 std::string TkxSymbolTable::TextOf(int32_t id) { return std::string(TextView(id)); }
@@ -85,15 +87,15 @@ void TkxSymbolTable::Clear() {
 
 const TkxSymbol* TkxSymbolTable::Symbol(int32_t id) const {
     if (id <= 0 || id > EntryCount()) return nullptr;
-    return &entries_[static_cast<size_t>(id) - 1];
+    return &Entry(id);
 }
 
 void TkxSymbolTable::CountUse(int32_t id) {
-    if (id > 0 && id <= EntryCount()) ++entries_[static_cast<size_t>(id) - 1].Uses;
+    if (id > 0 && id <= EntryCount()) ++Entry(id).Uses;
 }
 
 void TkxSymbolTable::ResetUses() {
-    for (TkxSymbol& entry : entries_) entry.Uses = 0;
+    for (const uint32_t ref : entries_) arena_.At(ref)->Uses = 0;
 }
 
 // Quicksort by Uses, larger first, with the middle element as pivot. The
@@ -101,15 +103,16 @@ void TkxSymbolTable::ResetUses() {
 // range and looping on the larger keeps the stack depth logarithmic; the
 // ranges are disjoint, so the order in which they are sorted does not matter.
 void TkxSymbolTable::SortByUses(int64_t low, int64_t high) {
+    const auto uses = [this](int64_t k) { return arena_.At(entries_[static_cast<size_t>(k)])->Uses; };
     while (low < high) {
         int64_t i = low;
         int64_t j = high;
         int64_t p = (low + high) / 2;
         do {
-            while (entries_[i].Uses > entries_[p].Uses) ++i;
-            while (entries_[j].Uses < entries_[p].Uses) --j;
+            while (uses(i) > uses(p)) ++i;
+            while (uses(j) < uses(p)) --j;
             if (i <= j) {
-                std::swap(entries_[i], entries_[j]);
+                std::swap(entries_[static_cast<size_t>(i)], entries_[static_cast<size_t>(j)]);
                 if (p == i) {
                     p = j;
                 } else if (p == j) {
@@ -134,23 +137,23 @@ void TkxSymbolTable::OrderByUse(std::vector<int32_t>& remap) {
     if (remap.size() < static_cast<size_t>(count) + 1) remap.resize(static_cast<size_t>(count) + 1, 0);
     SortByUses(0, static_cast<int64_t>(count) - 1);
     repeatedCount_ = 0;
-    while (repeatedCount_ < count && entries_[static_cast<size_t>(repeatedCount_)].Uses >= 2) ++repeatedCount_;
+    while (repeatedCount_ < count && Entry(repeatedCount_ + 1).Uses >= 2) ++repeatedCount_;
     for (int32_t k = 0; k < count; ++k) {
-        TkxSymbol& entry = entries_[static_cast<size_t>(k)];
+        TkxSymbol& entry = Entry(k + 1);
         remap[static_cast<size_t>(entry.Id)] = k + 1;
         entry.Id = k + 1;
     }
-    index_.Renumber(remap);
-    sortedValid_ = false;
+    // The entries did not move, so the index and the sorted list stay valid.
 }
 
 const TkxSymbolList& TkxSymbolTable::SortedList() {
     if (!sortedValid_) {
         sorted_.Clear();
         sorted_.Reserve(static_cast<size_t>(index_.Count()));
-        for (const TkxSymbol& entry : entries_) {
-            const std::string_view text = entry.View();
-            if (index_.Find(text, index_.Hash(text), entries_) == entry.Id) sorted_.Add(&entry);
+        for (const uint32_t ref : entries_) {
+            const TkxSymbol* entry = arena_.At(ref);
+            const std::string_view text = entry->View();
+            if (index_.Find(text, index_.Hash(text)) == entry) sorted_.Add(entry);
         }
         sorted_.SortByText();
         sortedValid_ = true;
@@ -189,23 +192,18 @@ bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {
     }
     // Never more room than the stream can still deliver.
     const int64_t wanted = std::min<int64_t>({byteCount, BytesLeft(stream), kMaxId});
-    char* text = wanted > 0 ? arena_.Allocate(static_cast<size_t>(wanted)) : nullptr;
-    const int64_t got = wanted > 0 ? ReadFully(stream, text, wanted) : 0;
-    arena_.ShrinkLatest(text, static_cast<size_t>(wanted), static_cast<size_t>(got));
-    const std::string_view view(text, static_cast<size_t>(got));
+    const uint32_t ref = arena_.Allocate(static_cast<size_t>(wanted));
+    TkxSymbol* entry = arena_.At(ref);
+    const int64_t got = ReadFully(stream, entry->Text(), wanted);
+    arena_.ShrinkLatest(ref, static_cast<size_t>(got));
+    const std::string_view view = entry->View();
 
+    // A duplicate is left out of the index, so lookups keep finding the
+    // earlier entry.
     bool added = false;
-    const int32_t earlier = index_.FindOrAdd(
-        view, index_.Hash(view), entries_,
-        [&] { return AppendEntry(text, static_cast<int32_t>(got), style); }, added);
-    if (added) {
-        id = earlier;
-    } else {
-        // The duplicate shares the earlier entry's bytes.
-        arena_.ShrinkLatest(text, static_cast<size_t>(got), 0);
-        id = AppendEntry(entries_[static_cast<size_t>(earlier) - 1].Text, static_cast<int32_t>(got), style);
-        Report(mlFailure, "duplicate symbol!");
-    }
+    index_.FindOrAdd(view, index_.Hash(view), [ref] { return ref; }, added);
+    id = AppendEntry(ref, style);
+    if (!added) Report(mlFailure, "duplicate symbol!");
     if (got < static_cast<int64_t>(byteCount)) {
         Report(mlFailure, "string table entry truncated");
         return false;

@@ -9,9 +9,9 @@
 
 #include "kxDebug/kxDebug.h"
 #include "kxStringTable/Cardinal.h"
+#include "kxStringTable/SymbolArena.h"
 #include "kxStringTable/SymbolIndex.h"
 #include "kxStringTable/SymbolList.h"
-#include "kxStringTable/TextArena.h"
 #include "platform/Stream.h"
 
 namespace quiddoc {
@@ -55,7 +55,8 @@ public:
     int32_t RepeatedCount() const { return repeatedCount_; }
 
     // The indexed entries (all but the duplicates read by LoadEntry) in
-    // CompareSymbols order. Built on demand; valid until the table changes.
+    // CompareSymbols order. Built on demand; valid until an entry is added
+    // or the table is cleared (renumbering keeps it).
     const TkxSymbolList& SortedList();
     // FindSymbol on SortedList().
     bool FindSymbol(std::string_view probe, int32_t& index);
@@ -79,13 +80,15 @@ public:
     bool StoreEntry(TStream& stream, int32_t id);
 
 private:
-    int32_t AppendEntry(const char* text, int32_t byteCount, uint32_t style);
+    TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }
+    // Gives the stored entry (its text already in place) the next id.
+    int32_t AppendEntry(uint32_t ref, uint32_t style);
     void SortByUses(int64_t low, int64_t high);
     void Report(TkxMessageLevel level, const char* text) { EmitMessage(this, level, text); }
 
-    std::vector<TkxSymbol> entries_;  // id order: id k at index k - 1
-    TkxSymbolIndex index_;
-    TkxTextArena arena_;
+    TkxSymbolArena arena_;
+    std::vector<uint32_t> entries_;  // arena references in id order: id k at index k - 1
+    TkxSymbolIndex index_{arena_};
     TkxSymbolList sorted_;
     bool sortedValid_ = false;
     int32_t repeatedCount_ = 0;

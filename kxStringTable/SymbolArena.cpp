@@ -1,0 +1,67 @@
+#include "kxStringTable/SymbolArena.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/Exceptions.h"
+
+namespace quiddoc {
+
+size_t TkxSymbolArena::RecordSize(size_t textBytes) {
+    return (sizeof(TkxSymbol) + textBytes + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+uint32_t TkxSymbolArena::AddBlock(size_t size) {
+    if (blocks_.size() >= kMaxBlocks) throw EListError("string table is full");
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    reserved_ += size;
+    return static_cast<uint32_t>(blocks_.size()) << kOffsetBits;
+}
+
+uint32_t TkxSymbolArena::Allocate(size_t textBytes) {
+    const size_t size = RecordSize(textBytes);
+    uint32_t ref;
+    latestOwnsBlock_ = false;
+    if (size <= fillSize_ - fillUsed_) {
+        ref = static_cast<uint32_t>((fillBlock_ + 1) << kOffsetBits) | static_cast<uint32_t>(fillUsed_ / kAlignment);
+        fillUsed_ += size;
+    } else if (size > kMaxBlockSize / 4) {
+        // A large entry gets a block of its own, so the tail of the block
+        // being filled is not wasted.
+        ref = AddBlock(size);
+        latestOwnsBlock_ = true;
+    } else {
+        const size_t blockSize = fillSize_ == 0 ? kFirstBlockSize : std::min(fillSize_ * 2, kMaxBlockSize);
+        ref = AddBlock(blockSize);
+        fillBlock_ = blocks_.size() - 1;
+        fillSize_ = blockSize;
+        fillUsed_ = size;
+    }
+    latest_ = ref;
+    TkxSymbol* symbol = new (At(ref)) TkxSymbol();
+    symbol->ByteCount = static_cast<int32_t>(textBytes);
+    return ref;
+}
+
+void TkxSymbolArena::ShrinkLatest(uint32_t ref, size_t textBytes) {
+    if (ref == 0 || ref != latest_) return;
+    TkxSymbol* symbol = At(ref);
+    const size_t oldSize = RecordSize(static_cast<size_t>(symbol->ByteCount));
+    const size_t newSize = RecordSize(textBytes);
+    if (textBytes >= static_cast<size_t>(symbol->ByteCount)) return;
+    symbol->ByteCount = static_cast<int32_t>(textBytes);
+    if (!latestOwnsBlock_) fillUsed_ -= oldSize - newSize;
+}
+
+void TkxSymbolArena::Clear() {
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    fillBlock_ = 0;
+    fillUsed_ = 0;
+    fillSize_ = 0;
+    latest_ = 0;
+    latestOwnsBlock_ = false;
+    reserved_ = 0;
+}
+
+}  // namespace quiddoc

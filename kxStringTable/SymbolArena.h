@@ -1,0 +1,64 @@
+// Storage of string table entries: each entry (a TkxSymbol header followed
+// directly by its text bytes) is packed into large blocks, so an entry costs
+// no heap allocation of its own and its header and text share cache lines.
+// Entries are named by 32-bit references (0 names none) and never move until
+// Clear.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kxStringTable/SymbolList.h"
+
+namespace quiddoc {
+
+class TkxSymbolArena {
+public:
+    TkxSymbolArena() = default;
+    TkxSymbolArena(const TkxSymbolArena&) = delete;
+    TkxSymbolArena& operator=(const TkxSymbolArena&) = delete;
+
+    // Room for an entry with textBytes bytes of text; the header is zeroed
+    // with ByteCount set, the text is left uninitialised. Fails with
+    // EListError when the references are used up.
+    uint32_t Allocate(size_t textBytes);
+
+    TkxSymbol* At(uint32_t ref) const {
+        return reinterpret_cast<TkxSymbol*>(blocks_[(ref >> kOffsetBits) - 1].get() +
+                                            (ref & kOffsetMask) * kAlignment);
+    }
+
+    // Cuts the text of the latest entry down to textBytes (not more than it
+    // has) and gives the room back when the block allows.
+    void ShrinkLatest(uint32_t ref, size_t textBytes);
+
+    // Frees every entry.
+    void Clear();
+
+    // Bytes held in blocks, used or not.
+    size_t ReservedBytes() const { return reserved_; }
+
+private:
+    // A reference is (block index + 1) << kOffsetBits | offset / kAlignment.
+    static constexpr size_t kAlignment = alignof(TkxSymbol);
+    static constexpr uint32_t kOffsetBits = 14;
+    static constexpr uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+    static constexpr size_t kMaxBlockSize = (size_t{1} << kOffsetBits) * kAlignment;  // 64 KiB
+    static constexpr size_t kFirstBlockSize = 4 * 1024;
+    static constexpr size_t kMaxBlocks = (size_t{1} << (32 - kOffsetBits)) - 1;
+
+    static size_t RecordSize(size_t textBytes);
+    uint32_t AddBlock(size_t size);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t fillBlock_ = 0;  // index of the block being filled; valid when fillSize_ > 0
+    size_t fillUsed_ = 0;
+    size_t fillSize_ = 0;
+    uint32_t latest_ = 0;
+    bool latestOwnsBlock_ = false;
+    size_t reserved_ = 0;
+};
+
+}  // namespace quiddoc
