@@ -5,15 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <cstdlib>
+#include <new>
 
 namespace quiddoc {
 
 class TkxByteBuffer {
 public:
-    char* Data() noexcept { return data_.get(); }
-    const char* Data() const noexcept { return data_.get(); }
+    TkxByteBuffer() = default;
+    ~TkxByteBuffer() { std::free(data_); }
+    TkxByteBuffer(const TkxByteBuffer&) = delete;
+    TkxByteBuffer& operator=(const TkxByteBuffer&) = delete;
+
+    char* Data() noexcept { return data_; }
+    const char* Data() const noexcept { return data_; }
     size_t Length() const noexcept { return length_; }
     size_t Capacity() const noexcept { return capacity_; }
 
@@ -25,16 +30,17 @@ public:
     }
 
 private:
+    // realloc lets large blocks grow by remapping pages instead of copying.
     void Reallocate(size_t needed) {
         size_t capacity = capacity_ < 64 ? 64 : capacity_;
         while (capacity < needed) capacity = capacity > (SIZE_MAX / 2) ? needed : capacity * 2;
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        if (length_ > 0) std::memcpy(grown.get(), data_.get(), length_);
-        data_ = std::move(grown);
+        void* grown = std::realloc(data_, capacity);
+        if (grown == nullptr) throw std::bad_alloc();
+        data_ = static_cast<char*>(grown);
         capacity_ = capacity;
     }
 
-    std::unique_ptr<char[]> data_;
+    char* data_ = nullptr;
     size_t length_ = 0;
     size_t capacity_ = 0;
 };

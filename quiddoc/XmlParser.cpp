@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/Exceptions.h"
@@ -36,6 +37,24 @@ bool EqualFoldingAscii(const char* bytes, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i)
         if (FoldAscii(bytes[i]) != FoldAscii(text[i])) return false;
     return true;
+}
+
+// LF bytes in [p, end), eight bytes at a time: a byte of x = word ^ LFs is
+// zero exactly where the word holds an LF, and each zero byte leaves its top
+// bit set in the mask.
+int64_t CountLineFeeds(const char* p, const char* end) {
+    constexpr uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    int64_t n = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t x = word ^ kLineFeeds;
+        const uint64_t zeroTops = ~(((x & kLow7) + kLow7) | x | kLow7);
+        n += std::popcount(zeroTops);
+    }
+    for (; p < end; ++p) n += (*p == '\n');
+    return n;
 }
 
 constexpr const char* FileBaseName(const char* path) {
@@ -310,11 +329,7 @@ TkxNodeKind TkxXmlParser::ClassifyMarkup() {
 int64_t TkxXmlParser::LinesBefore(int64_t index) {
     index = std::clamp<int64_t>(index, 0, textEnd_);
     const char* base = textBuffer_.Data();
-    auto countLineFeeds = [base](int64_t from, int64_t to) {
-        int64_t n = 0;
-        for (const char* p = base + from; p < base + to; ++p) n += (*p == '\n');
-        return n;
-    };
+    auto countLineFeeds = [base](int64_t from, int64_t to) { return CountLineFeeds(base + from, base + to); };
     if (index >= lineCountIndex_) {
         lineCount_ += countLineFeeds(lineCountIndex_, index);
     } else if (index >= lineCountIndex_ / 2) {
@@ -337,12 +352,6 @@ void TkxXmlParser::DiscardConsumed() {
     lineCountIndex_ = 0;
     lineCount_ = 0;
 
-    const int64_t keptBytes = byteEnd_ - byteStart_;
-    std::memmove(byteBuffer_.Data(), byteBuffer_.Data() + byteStart_, static_cast<size_t>(keptBytes));
-    byteBuffer_.Resize(static_cast<size_t>(keptBytes));
-    byteStart_ = 0;
-    byteEnd_ = keptBytes;
-
     const int64_t keptText = textEnd_ - textStart_;
     std::memmove(textBuffer_.Data(), textBuffer_.Data() + textStart_, static_cast<size_t>(keptText));
     cursor_ -= textStart_;
@@ -360,9 +369,11 @@ int64_t TkxXmlParser::FetchChunk() {
         return n;
     }
     n = std::min<int64_t>(n, chunkSize_);
-    byteStart_ = byteEnd_;
+    // Raw bytes of earlier chunks are never converted again: keep the new one only.
+    std::memmove(byteBuffer_.Data(), byteBuffer_.Data() + byteEnd_, static_cast<size_t>(n));
+    byteStart_ = 0;
+    byteEnd_ = n;
     textStart_ = textEnd_;
-    byteEnd_ += n;
     sourceFinished_ = false;
     SaveChunkStartState();
     ConvertChunk();

@@ -103,8 +103,8 @@ public:
     // Line feeds before the cursor; the first line is 0. Counted on demand,
     // resuming from the previous answer.
     int64_t SourceLine();
-    // Drops converted text before the latest chunk when the cursor has moved
-    // into that chunk. Invalidates views.
+    // Drops converted text before the latest chunk's text when the cursor has
+    // moved into it. Invalidates views.
     void DiscardConsumed();
     bool AtEnd() const { return atEnd_; }
 
@@ -115,6 +115,8 @@ public:
     TkxTextEncoding SourceEncoding() const { return sourceEncoding_; }
     void SetSourceEncoding(TkxTextEncoding encoding) { sourceEncoding_ = encoding; }
     int32_t SourceCodePage() const { return sourceCodePage_; }
+    // The raw buffer holds the latest chunk only (earlier raw bytes are
+    // dropped when the next chunk arrives), so it starts at index 0.
     int64_t ByteStart() const { return byteStart_; }
     int64_t ByteEnd() const { return byteEnd_; }
     int64_t TextStart() const { return textStart_; }

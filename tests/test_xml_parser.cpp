@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -341,8 +340,12 @@ TEST(XmlParserReading, StepBackAtTheStartIsAnAssertionFailure) {
         reader.StepBack();
         FAIL() << "no failure raised";
     } catch (const EAssertionFailed& e) {
-        EXPECT_TRUE(std::regex_match(e.what(), std::regex(R"(Assertion failure \(XmlParser\.cpp, line [0-9]+\))")))
-            << e.what();
+        const std::string text = e.what();
+        const std::string prefix = "Assertion failure (XmlParser.cpp, line ";
+        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+        const std::string line = text.substr(prefix.size());
+        EXPECT_GT(std::stoi(line), 0) << text;
+        EXPECT_EQ(line.back(), ')') << text;
     }
 }
 
@@ -360,7 +363,7 @@ TEST(XmlParserReading, EndStaysReachedAfterSteppingBack) {
 
 TEST(XmlParserPosition, PositionAndLineCountAcrossDiscards) {
     std::string source = "<?xml?>\n";
-    for (int i = 0; i < 60; ++i) source += (i % 3 == 0) ? "<e>\r\n" : "<e/>text\n\n";
+    for (int i = 0; i < 60; ++i) source += (i % 3 == 0) ? "<e>\r\n" : "<e/>t\x8Axt\n\n";
     for (int32_t chunkSize : {1, 4, 16, 256}) {
         SCOPED_TRACE("chunk " + std::to_string(chunkSize));
         TReaderSetup setup(source, chunkSize);
