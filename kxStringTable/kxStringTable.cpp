@@ -1,6 +1,7 @@
 #include "kxStringTable/kxStringTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -102,9 +103,21 @@ void TkxSymbolTable::ResetUses() {
 // pivot is tracked by index through the exchanges. Recursing into the smaller
 // range and looping on the larger keeps the stack depth logarithmic; the
 // ranges are disjoint, so the order in which they are sorted does not matter.
-void TkxSymbolTable::SortByUses(int64_t low, int64_t high) {
+// Use counts follow the document, so a crafted document could drive the
+// partitioning into quadratic time: past a depth of twice log2 of the count
+// the rest of a range is heap-sorted instead (the order of equal counts is
+// free there).
+void TkxSymbolTable::SortByUses(int64_t low, int64_t high, int depthLeft) {
     const auto uses = [this](int64_t k) { return arena_.At(entries_[static_cast<size_t>(k)])->Uses; };
     while (low < high) {
+        if (depthLeft-- == 0) {
+            const auto moreUses = [this](uint32_t a, uint32_t b) { return arena_.At(a)->Uses > arena_.At(b)->Uses; };
+            const auto first = entries_.begin() + low;
+            const auto last = entries_.begin() + high + 1;
+            std::make_heap(first, last, moreUses);
+            std::sort_heap(first, last, moreUses);
+            return;
+        }
         int64_t i = low;
         int64_t j = high;
         int64_t p = (low + high) / 2;
@@ -123,10 +136,10 @@ void TkxSymbolTable::SortByUses(int64_t low, int64_t high) {
             }
         } while (i <= j);
         if (j - low < high - i) {
-            SortByUses(low, j);
+            SortByUses(low, j, depthLeft);
             low = i;
         } else {
-            SortByUses(i, high);
+            SortByUses(i, high, depthLeft);
             high = j;
         }
     }
@@ -135,7 +148,7 @@ void TkxSymbolTable::SortByUses(int64_t low, int64_t high) {
 void TkxSymbolTable::OrderByUse(std::vector<int32_t>& remap) {
     const int32_t count = EntryCount();
     if (remap.size() < static_cast<size_t>(count) + 1) remap.resize(static_cast<size_t>(count) + 1, 0);
-    SortByUses(0, static_cast<int64_t>(count) - 1);
+    SortByUses(0, static_cast<int64_t>(count) - 1, 2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(count))));
     repeatedCount_ = 0;
     while (repeatedCount_ < count && Entry(repeatedCount_ + 1).Uses >= 2) ++repeatedCount_;
     for (int32_t k = 0; k < count; ++k) {

@@ -83,7 +83,7 @@ private:
     TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }
     // Gives the stored entry (its text already in place) the next id.
     int32_t AppendEntry(uint32_t ref, uint32_t style);
-    void SortByUses(int64_t low, int64_t high);
+    void SortByUses(int64_t low, int64_t high, int depthLeft);
     void Report(TkxMessageLevel level, const char* text) { EmitMessage(this, level, text); }
 
     TkxSymbolArena arena_;

@@ -148,6 +148,14 @@ TEST_F(StringTableTest, ManyTextsKeepTheirIdsAndBytesThroughGrowth) {
         ASSERT_EQ(views[i], texts[i]);
     }
     EXPECT_EQ(table.EntryCount(), static_cast<int32_t>(texts.size()));
+
+    // A view into the table may be interned again, cut down, while the
+    // table grows.
+    for (size_t i = 0; i < 2000; ++i) {
+        const std::string_view head = views[i].substr(0, views[i].size() - 1);
+        const int32_t id = table.Intern(head);
+        ASSERT_EQ(table.TextView(id), texts[i].substr(0, texts[i].size() - 1));
+    }
 }
 
 TEST_F(StringTableTest, TextOfOutsideTheTable) {
@@ -273,6 +281,68 @@ TEST_F(StringTableTest, OrderByUseOnALargeTable) {
     std::vector<int32_t> ids(remap.begin() + 1, remap.end());
     std::sort(ids.begin(), ids.end());
     for (int32_t i = 0; i < n; ++i) ASSERT_EQ(ids[static_cast<size_t>(i)], i + 1);
+}
+
+// Use counts that drive a middle-pivot quicksort (larger counts first) into
+// its quadratic worst case: values are fixed lazily while the same
+// partitioning runs, always against the sort (after McIlroy's adversary).
+std::vector<uint32_t> AdversarialUses(int32_t n) {
+    const int32_t unset = -1;
+    std::vector<int32_t> rank(static_cast<size_t>(n), unset);
+    int32_t nextRank = 0;
+    int32_t candidate = 0;
+    const auto freeze = [&](int32_t k) { rank[static_cast<size_t>(k)] = nextRank++; };
+    const auto rankOf = [&](int32_t k) { return rank[static_cast<size_t>(k)] == unset ? INT32_MAX : rank[static_cast<size_t>(k)]; };
+    const auto before = [&](int32_t x, int32_t y) {  // x has more uses than y
+        if (rank[static_cast<size_t>(x)] == unset && rank[static_cast<size_t>(y)] == unset) freeze(x == candidate ? x : y);
+        if (rank[static_cast<size_t>(x)] == unset) {
+            candidate = x;
+        } else if (rank[static_cast<size_t>(y)] == unset) {
+            candidate = y;
+        }
+        return rankOf(x) < rankOf(y);
+    };
+    std::vector<int32_t> items(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) items[static_cast<size_t>(k)] = k;
+    std::vector<std::pair<int32_t, int32_t>> ranges = {{0, n - 1}};
+    while (!ranges.empty()) {
+        auto [low, high] = ranges.back();
+        ranges.pop_back();
+        int32_t i = low, j = high, p = (low + high) / 2;
+        auto at = [&](int32_t k) { return items[static_cast<size_t>(k)]; };
+        do {
+            while (before(at(i), at(p))) ++i;
+            while (before(at(p), at(j))) --j;
+            if (i <= j) {
+                std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
+                p = p == i ? j : p == j ? i : p;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (low < j) ranges.push_back({low, j});
+        if (i < high) ranges.push_back({i, high});
+    }
+    std::vector<uint32_t> uses;
+    for (int32_t k = 0; k < n; ++k) {
+        if (rank[static_cast<size_t>(k)] == unset) freeze(k);
+        uses.push_back(static_cast<uint32_t>(n - rank[static_cast<size_t>(k)]));
+    }
+    return uses;
+}
+
+TEST_F(StringTableTest, OrderByUseOnAdversarialCounts) {
+    const std::vector<uint32_t> uses = AdversarialUses(3000);
+    for (size_t i = 0; i < uses.size(); ++i) {
+        const int32_t id = table.Intern("s" + std::to_string(i));
+        for (uint32_t u = 0; u < uses[i]; ++u) table.CountUse(id);
+    }
+    std::vector<int32_t> remap;
+    table.OrderByUse(remap);
+    // Counts are n..1, all distinct, so the order is fully determined.
+    for (int32_t id = 1; id <= table.EntryCount(); ++id) ASSERT_EQ(table.Symbol(id)->Uses, static_cast<uint32_t>(3001 - id));
+    for (size_t old = 1; old < remap.size(); ++old) ASSERT_EQ(table.Symbol(remap[old])->Uses, uses[old - 1]);
+    EXPECT_EQ(table.RepeatedCount(), 2999);
 }
 
 TEST_F(StringTableTest, StoresTheStreamForm) {
