@@ -88,8 +88,7 @@ void TkxContainerNode::DeleteSubNode(int index) {
 std::unique_ptr<TXmlNode> TkxContainerNode::DetachSubNode(TXmlNode* node) {
     int index = subNodes_.IndexOf(node);
     if (index < 0) return nullptr;
-    std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);
-    detached->SetParentNode(this);  // left as it was, for the caller to re-attach
+    std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);  // ParentNode stays as it was
     if (index < headCount_) --headCount_;
     if (index == valueIndex_)
         valueIndex_ = -1;

@@ -16,7 +16,6 @@ namespace quiddoc {
 namespace {
 
 constexpr const char* kOwnerNotAssigned = "XML owner is not assigned";
-constexpr const char* kParentNotAssigned = "XML parent is not assigned";
 constexpr const char* kCannotSetName = "cannot set name on this type of element";
 constexpr const char* kCannotSetValue = "cannot set value on this type of element";
 constexpr const char* kCannotAddNode = "cannot add node to this type of element";
@@ -80,10 +79,6 @@ TXmlNode::TXmlNode(TQuiddoc* document) : TDebugPersistent(document) {
 TXmlNode::~TXmlNode() = default;
 
 void TXmlNode::Fail(const char* message) { throw EQuiddocError(message); }
-
-void TXmlNode::CheckParent(const TXmlNode* parent) {
-    if (!parent) Fail(kParentNotAssigned);
-}
 
 void TXmlNode::Assign(const TObject* source) {
     const auto* node = dynamic_cast<const TXmlNode*>(source);

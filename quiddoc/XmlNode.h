@@ -191,7 +191,7 @@ public:
     // freed); otherwise the parent's AddSubNode.
     template <class T>
     static T* AddedUnder(std::unique_ptr<T> node, TXmlNode* parent) {
-        CheckParent(parent);
+        if (!parent) Fail("XML parent is not assigned");
         T* added = node.get();
         parent->AddSubNode(std::move(node));
         return added;
@@ -208,7 +208,6 @@ protected:
 
 private:
     friend class TkxNodeList;
-    static void CheckParent(const TXmlNode* parent);
     void CopySubTreeFrom(const TXmlNode& source);
 
     TXmlNode* parent_ = nullptr;

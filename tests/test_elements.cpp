@@ -1,0 +1,251 @@
+// Container and element nodes: counts, value node, head-node bookkeeping and
+// the written form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quiddoc/Quiddoc.h"
+#include "support/NodeFixtures.h"
+
+using namespace quiddoc;
+using quiddoc::testing::WrittenForm;
+
+namespace {
+
+// <a x="1">t<b/></a> built through the interface.
+TkxElement* BuildSample(TQuiddoc& doc) {
+    auto* a = static_cast<TkxElement*>(doc.RootElement());
+    a->SetName("a");
+    a->AppendNewSubNode("b");
+    a->AddNewAttr("x", "1");
+    a->SetValue("t");
+    return a;
+}
+
+}  // namespace
+
+TEST(Element, NewElementIsEmpty) {
+    TQuiddoc doc;
+    auto e = TkxElement::Create(&doc);
+    EXPECT_EQ(e->HeadNodeCount(), 0);
+    EXPECT_EQ(e->SubNodeCount(), 0);
+    EXPECT_EQ(e->ChildElementCount(), 0);
+    EXPECT_EQ(e->ValueIndex(), -1);
+    EXPECT_EQ(e->NodeClosingStyle(), csUnset);
+    EXPECT_EQ(e->GetValue(), "");
+    EXPECT_EQ(e->GetName(), "");
+    EXPECT_EQ(e->ParentNode(), nullptr);
+}
+
+TEST(Element, CountsSeeHeadNodesAndChildrenApart) {
+    TQuiddoc doc;
+    TkxElement* a = BuildSample(doc);
+    a->AppendNewSubNode("c")->SetValue("1");
+    a->AddSubNode(TkxComment::Create(&doc));
+    a->AddSubNode(TkxDeclaration::Create(&doc));  // a container, not an element
+    EXPECT_EQ(a->HeadNodeCount(), 1);
+    EXPECT_EQ(a->SubNodeCount(), 6);
+    EXPECT_EQ(a->AttrCount(), 1);
+    EXPECT_EQ(a->ChildElementCount(), 2);
+    EXPECT_EQ(a->ContainerCount(), 3);
+    EXPECT_EQ(a->ChildElementAt(1)->GetName(), "c");
+    EXPECT_EQ(a->ChildElementAt(-1), nullptr);
+    EXPECT_EQ(a->ChildElementAt(2), nullptr);
+    EXPECT_EQ(a->ContainerAt(2)->GetKind(), TkxNodeKind::Declaration);
+    EXPECT_EQ(a->ContainerAt(3), nullptr);
+    EXPECT_EQ(a->GetValue(), "t");
+    EXPECT_EQ(a->FirstSubNodeOfKind(TkxNodeKind::Comment), a->SubNodeAt(4));
+    EXPECT_EQ(a->SubNodeAfter(a->SubNodeAt(4)), a->SubNodeAt(5));
+    EXPECT_EQ(a->SubNodeAfter(a->SubNodeAt(5)), nullptr);
+}
+
+TEST(Element, SetValueEscapesAndPlacesTheValueNodeAfterTheHead) {
+    TQuiddoc doc;
+    TXmlNode* a = doc.RootElement();
+    a->AppendNewSubNode("child");
+    a->AddNewAttr("x", "1");
+    a->SetValue("a<b");
+    auto* valueNode = dynamic_cast<TkxCharData*>(a->SubNodeAt(1));
+    ASSERT_NE(valueNode, nullptr);
+    EXPECT_EQ(doc.SymbolTable()->TextOf(valueNode->ValueId()), "a&lt;b");
+    EXPECT_EQ(a->GetValue(), "a<b");
+    EXPECT_EQ(static_cast<TkxElement*>(a)->ValueIndex(), 1);
+
+    a->SetValue("second");  // the same value node
+    EXPECT_EQ(a->SubNodeCount(), 3);
+    EXPECT_EQ(a->GetValue(), "second");
+
+    a->SetValue("");
+    EXPECT_EQ(a->SubNodeCount(), 2);
+    EXPECT_EQ(static_cast<TkxElement*>(a)->ValueIndex(), -1);
+    a->SetValue("");  // nothing to delete
+    EXPECT_EQ(a->SubNodeCount(), 2);
+}
+
+TEST(Element, ValueExpandsLineEndsExactlyOnce) {
+    TQuiddoc doc;
+    auto* a = static_cast<TkxElement*>(doc.RootElement());
+    a->SetValue("x\ny");
+    EXPECT_EQ(a->GetValue(), "x\r\ny");
+
+    auto b = TkxElement::Create(&doc);
+    b->AddSubNode(TkxCData::CreateWithNameAndValue(&doc, "", "c\nd"));
+    b->SetValueIndex(0);
+    EXPECT_EQ(b->GetValue(), "c\r\nd");
+    doc.SetLineBreakStyle(lbCR);
+    EXPECT_EQ(b->GetValue(), "c\rd");
+    EXPECT_EQ(a->GetValue(), "x\ry");
+    b->SetValue("<raw>");  // a CDATA value node stores the text as given
+    EXPECT_EQ(b->GetValue(), "<raw>");
+}
+
+// Head count and value index after each change, starting from
+// [attr p, attr q, value text, child e1, child e2]: head 2, value 2.
+TEST(Element, HeadAndValueBookkeeping) {
+    struct Case {
+        const char* change;
+        int headCount;
+        int valueIndex;
+        int subNodeCount;
+    };
+    const Case cases[] = {
+        {"delete a child", 2, 2, 4},   {"delete head node", 1, 1, 4},     {"delete value node", 2, -1, 4},
+        {"detach head node", 1, 1, 4},     {"detach value node", 2, -1, 4},   {"detach last child", 2, 2, 4},
+        {"insert at 0", 2, 3, 6},          {"insert after value", 2, 2, 6},   {"add attribute", 3, 3, 6},
+        {"swap 0 and 4", 2, 2, 5},         {"delete all", 0, -1, 0},          {"clear content", 0, -1, 0},
+        {"delete all attributes", 0, 0, 3}, {"delete all child elements", 2, 2, 3},
+    };
+    for (const Case& c : cases) {
+        TQuiddoc doc;
+        auto* e = static_cast<TkxElement*>(doc.RootElement());
+        e->AppendNewSubNode("e1");
+        e->AppendNewSubNode("e2");
+        e->AddNewAttr("p", "1");
+        e->AddNewAttr("q", "2");
+        e->SetValue("v");
+        ASSERT_EQ(e->ValueIndex(), 2);
+        std::string change = c.change;
+        std::unique_ptr<TXmlNode> detached;
+        if (change == "delete a child") e->DeleteSubNode(3);
+        if (change == "delete head node") e->DeleteSubNode(0);
+        if (change == "delete value node") e->DeleteSubNode(2);
+        if (change == "detach head node") detached = e->DetachSubNode(e->SubNodeAt(1));
+        if (change == "detach value node") detached = e->DetachSubNode(e->SubNodeAt(2));
+        if (change == "detach last child") detached = e->DetachSubNode(e->SubNodeAt(4));
+        if (change == "insert at 0") e->InsertSubNode(0, TkxWhiteSpace::Create(&doc));
+        if (change == "insert after value") e->InsertSubNode(3, TkxComment::Create(&doc));
+        if (change == "add attribute") e->AddNewAttr("r", "3");
+        if (change == "swap 0 and 4") e->SwapSubNodes(0, 4);
+        if (change == "delete all") e->DeleteAllSubNodes();
+        if (change == "clear content") e->ClearContent();
+        if (change == "delete all attributes") e->DeleteAllAttrs();
+        if (change == "delete all child elements") e->DeleteAllChildElements();
+        EXPECT_EQ(e->HeadCount(), c.headCount) << c.change;
+        EXPECT_EQ(e->ValueIndex(), c.valueIndex) << c.change;
+        EXPECT_EQ(e->SubNodeCount(), c.subNodeCount) << c.change;
+        if (detached) {
+            EXPECT_EQ(detached->ParentNode(), e) << c.change;  // left for re-attaching
+            EXPECT_EQ(e->IndexOfSubNode(detached.get()), -1);
+        }
+        if (c.valueIndex >= 0) {
+            EXPECT_EQ(e->GetValue(), "v") << c.change;
+        }
+    }
+}
+
+TEST(Element, DetachedNodeMovesToAnotherParent) {
+    TQuiddoc doc;
+    TXmlNode* root = doc.RootElement();
+    TXmlNode* from = root->AppendNewSubNode("from");
+    TXmlNode* to = root->AppendNewSubNode("to");
+    TXmlNode* moving = from->AppendNewSubNode("m");
+    to->AddSubNode(from->DetachSubNode(moving));
+    EXPECT_EQ(moving->ParentNode(), to);
+    EXPECT_EQ(from->SubNodeCount(), 0);
+    EXPECT_EQ(from->DetachSubNode(moving), nullptr);
+    moving->RemoveFromParent();
+    EXPECT_EQ(to->SubNodeCount(), 0);
+}
+
+TEST(Element, WrittenForms) {
+    struct Case {
+        const char* name;
+        TkxWhitespaceMode mode;
+        TkxClosingStyle documentStyle;
+        TkxClosingStyle nodeStyle;
+        bool withContent;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"self-closed by default", wmAsRead, csSelfClose, csUnset, false, "<a/>"},
+        {"own end tag kept", wmAsRead, csUnset, csEndTag, false, "<a></a>"},
+        {"own self-close kept", wmAsRead, csUnset, csSelfClose, false, "<a/>"},
+        {"end tag forced", wmAsRead, csEndTag, csSelfClose, false, "<a></a>"},
+        {"content as one run", wmAsRead, csSelfClose, csUnset, true,
+         "<a x=\"1\">t&amp;u<b/><c>v</c></a>"},
+        {"content indented", wmIndented, csSelfClose, csUnset, true,
+         "<a x=\"1\">t&amp;u\r\n\t<b/>\r\n\t<c>v</c>\r\n</a>\r\n"},
+    };
+    for (const Case& c : cases) {
+        TQuiddoc doc;
+        doc.SetWhitespaceMode(c.mode);
+        doc.SetClosingStyle(c.documentStyle);
+        auto* a = static_cast<TkxElement*>(doc.RootElement());
+        a->SetName("a");
+        a->SetNodeClosingStyle(c.nodeStyle);
+        if (c.withContent) {
+            a->AddNewAttr("x", "1");
+            a->SetValue("t&u");
+            a->AppendNewSubNode("b");
+            a->AddSubNode(TkxDeclaration::Create(&doc));  // not written inside an element
+            a->AppendNewSubNode("c")->SetValue("v");
+        }
+        EXPECT_EQ(WrittenForm(*a), c.expected) << c.name;
+    }
+    TQuiddoc doc;
+    doc.SetWhitespaceMode(wmIndented);
+    TXmlNode* a = doc.RootElement();
+    a->SetName("a");
+    a->AppendNewSubNode("b")->AppendNewSubNode("c");
+    EXPECT_EQ(WrittenForm(*a), "<a>\r\n\t<b>\r\n\t\t<c/>\r\n\t</b>\r\n</a>\r\n");
+}
+
+TEST(Element, HeadNodesKeepTheirWhitespace) {
+    TQuiddoc doc;
+    doc.SetEmptyElementClose(" />");
+    auto* a = static_cast<TkxElement*>(doc.RootElement());
+    a->SetName("a");
+    a->AddNewAttr("x", "1");
+    a->AddAttr(TkxWhiteSpace::CreateWithNameAndValue(&doc, "", "\n  "));
+    a->AddNewAttr("y", "2");
+    EXPECT_EQ(WrittenForm(*a), "<a x=\"1\"\r\n  y=\"2\" />");  // LF in the document's line-break style
+}
+
+TEST(Element, ProgressIsReportedAtTheEndOfEachElement) {
+    TQuiddoc doc;
+    std::vector<int64_t> positions;
+    doc.OnStreamProgress = [&](TQuiddoc* sender, int64_t position) {
+        EXPECT_EQ(sender, &doc);
+        positions.push_back(position);
+    };
+    TXmlNode* a = doc.RootElement();
+    a->SetName("a");
+    a->AppendNewSubNode("b");
+    WrittenForm(*a);
+    EXPECT_EQ(positions, (std::vector<int64_t>{7, 11}));  // after "<a><b/>", after "</a>"
+}
+
+TEST(Element, DtdDeclarationValueIsItsInnerMarkup) {
+    TQuiddoc doc;
+    auto entity = TkxDtdEntity::CreateWithName(&doc, "copy");
+    auto literal = TkxQuotedText::Create(&doc);
+    literal->SetMarkupText("(c)");
+    entity->AddSubNode(std::move(literal));
+    auto single = TkxQuotedText::Create(&doc);
+    single->SetQuoteStyle(qsSingle);
+    single->SetMarkupText("x");
+    entity->AddSubNode(std::move(single));
+    EXPECT_EQ(entity->GetValue(), "\"(c)\"'x'");
+    EXPECT_EQ(entity->GetInnerMarkup(), "\"(c)\"'x'");
+    EXPECT_EQ(TkxElement::Create(&doc)->GetInnerMarkup(), "");
+}
