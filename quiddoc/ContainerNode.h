@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "quiddoc/NodeList.h"
 #include "quiddoc/XmlNode.h"
@@ -12,6 +13,21 @@ namespace quiddoc {
 
 // Kind sets of the child loop, bit k standing for kind k.
 constexpr uint32_t KindBit(TkxNodeKind kind) { return uint32_t{1} << static_cast<unsigned>(kind); }
+// A kind numbered above 31 is in no set.
+constexpr bool KindInSet(TkxNodeKind kind, uint32_t kinds) {
+    return static_cast<unsigned>(kind) <= 31 && (kinds & KindBit(kind)) != 0;
+}
+// What may stand between an element's start and end tag.
+constexpr uint32_t ElementChildKinds =
+    KindBit(TkxNodeKind::Element) | KindBit(TkxNodeKind::Attribute) | KindBit(TkxNodeKind::CharData) |
+    KindBit(TkxNodeKind::Comment) | KindBit(TkxNodeKind::CData) | KindBit(TkxNodeKind::Instruction) |
+    KindBit(TkxNodeKind::WhiteSpace) | KindBit(TkxNodeKind::QuotedText) | KindBit(TkxNodeKind::EndTag);
+// What may stand in a DOCTYPE's internal subset.
+constexpr uint32_t SubsetKinds = KindBit(TkxNodeKind::CharData) | KindBit(TkxNodeKind::Comment) |
+                                 KindBit(TkxNodeKind::DtdElement) | KindBit(TkxNodeKind::DtdAttList) |
+                                 KindBit(TkxNodeKind::DtdEntity) | KindBit(TkxNodeKind::DtdNotation) |
+                                 KindBit(TkxNodeKind::Instruction);
+static_assert(ElementChildKinds == 0x0001E01F && SubsetKinds == 0x00003E0C);
 
 class TkxContainerNode : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxContainerNode)
@@ -50,6 +66,11 @@ public:
     virtual TXmlNode* ParseSubNodes(TkxXmlParser& reader, uint32_t allowedKinds);
     virtual void ParseTextRun(TkxXmlParser& reader);
     virtual char ParseLiteralList(TkxXmlParser& reader);
+    // Called on the node whose end tag named another element, with
+    // MendEndTags on: moves this node up under the ancestor that the end tag
+    // closes and answers that ancestor. When none matches, the node ends up
+    // as far up as it can go and its parent (or nullptr) is answered.
+    TXmlNode* RecoverEndTag(std::string_view endTagName);
     // Writes the first count sub-nodes as start-tag content.
     virtual void WriteHeadNodes(TStream& stream, int count) const;
     // True when some child node is a container.

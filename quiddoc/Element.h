@@ -25,6 +25,9 @@ public:
     void SetValue(std::string_view value) override;
     // Reads the element after "<": name, start tag, content, end tag.
     TXmlNode* Parse(TkxXmlParser& reader) override;
+    // Reads the name and the start tag after "<"; true when the start tag
+    // ended with ">", so that content and an end tag follow.
+    bool ParseStartTag(TkxXmlParser& reader);
     void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Element; }
     void ParseTextRun(TkxXmlParser& reader) override;
