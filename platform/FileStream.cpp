@@ -73,6 +73,11 @@ void TFileStream::SetSize(int64_t newSize) {
         throw EWriteError(FormatText("Cannot set size of file \"%s\". %s", fileName_.c_str(), OsReason(errno).c_str()));
 }
 
+void TFileStream::Flush() {
+    if (std::fflush(file_) != 0 || std::ferror(file_))
+        throw EWriteError(FormatText("Cannot write file \"%s\". %s", fileName_.c_str(), OsReason(errno).c_str()));
+}
+
 std::string ReadWholeFile(const std::string& fileName) {
     TFileStream f(fileName, fmOpenRead);
     std::string out;

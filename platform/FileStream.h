@@ -29,6 +29,9 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     void SetSize(int64_t newSize) override;
+    // Writes what the file's buffer holds; fails with EWriteError
+    // "Cannot write file \"%s\". %s" when that or an earlier write failed.
+    void Flush();
 
     const std::string& FileName() const { return fileName_; }
 

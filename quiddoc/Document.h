@@ -112,7 +112,7 @@ public:
     void ParseTopLevel(TkxXmlParser& reader);
     void StripWhitespace();
     // Every top-level node's WriteTo, in order.
-    void WriteTopLevelNodes(TStream& stream) const;
+    void WriteTopLevelNodes(TStream& stream);
     // Hands this document to the codec and clears its coder events (only
     // warns when BinaryUnavailable is set).
     void PrepareBinaryCodec(TkxBinaryXml& codec);

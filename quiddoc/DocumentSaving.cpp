@@ -1,29 +1,81 @@
-// Text saving of TQuiddoc. Temporary: the XML writer is not in place yet;
-// each save reports so and writes nothing.
+// Text saving of TQuiddoc: the byte-order mark, the top-level nodes through
+// the converting XML writer, and the string forms of a save.
+#include "kxStreams/StringStream.h"
+#include "platform/FileStream.h"
+#include "platform/Format.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/EncodingTables.h"
+#include "quiddoc/Encodings.h"
+#include "quiddoc/MarkupNodes.h"
+#include "quiddoc/XmlWriter.h"
 
 namespace quiddoc {
 
-void TQuiddoc::SaveToFile(const std::string&) { EmitMessage(this, mlFailure, "not available yet"); }
-void TQuiddoc::SaveToStream(TStream&) { EmitMessage(this, mlFailure, "not available yet"); }
+namespace {
+
+// Bytes gathered by the writer before each hand-over to the target stream.
+constexpr int32_t kSaveChunkSize = 256;
+
+// True, after telling the document's handler, when the document's
+// StreamEncoding cannot be written.
+bool RefusesSaveEncoding(TQuiddoc& document) {
+    if (CanWriteEncoding(document.StreamEncoding())) return false;
+    document.EmitMessage(&document, mlFailure,
+                         FormatText("unsupported encoding (%s)", EncodingName(document.StreamEncoding())));
+    return true;
+}
+
+}  // namespace
+
+void TQuiddoc::SaveToFile(const std::string& fileName) {
+    // Refused before the file is touched, so an existing file keeps its content.
+    if (RefusesSaveEncoding(*this)) return;
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(file);
+    file.Flush();
+}
+
+void TQuiddoc::SaveToStream(TStream& stream) {
+    if (RefusesSaveEncoding(*this)) return;
+    TkxEncodingSignature signature;
+    SignatureForSaving(streamEncoding_, signature);
+    streamSignature_ = signature;
+    TkxXmlWriter writer(this, kSaveChunkSize, stream);
+    if (signature.HasBom) {
+        writer.SetTargetEncoding(teUtf8);
+        writer.WriteBuffer(signature.Bytes, signature.Length);
+    }
+    writer.SetTargetEncoding(streamEncoding_);
+    writer.SetTargetCodePage(streamCodePage_);
+    WriteTopLevelNodes(writer);
+    writer.Flush();  // here rather than in the destructor, so a failing target is reported
+}
 
 std::string TQuiddoc::SaveToText() {
-    EmitMessage(this, mlFailure, "not available yet");
-    return {};
+    TkxStringStream text;
+    SaveToStream(text);
+    return text.ContentText();
 }
 
 std::string TQuiddoc::SaveToUtf8Text() {
-    EmitMessage(this, mlFailure, "not available yet");
-    return {};
+    TkxStringStream text;
+    WriteTopLevelNodes(text);
+    return text.ContentText();
 }
 
-std::u16string TQuiddoc::SaveToWideText() {
-    EmitMessage(this, mlFailure, "not available yet");
-    return {};
-}
+std::u16string TQuiddoc::SaveToWideText() { return Utf8TextToWide(SaveToUtf8Text()); }
 
-void TQuiddoc::WriteTopLevelNodes(TStream& stream) const {
-    for (const TXmlNode* node : nodes_) node->WriteTo(stream);
+void TQuiddoc::WriteTopLevelNodes(TStream& stream) {
+    FireProgress(0);
+    bool first = true;
+    for (const TXmlNode* node : nodes_) {
+        if (first && node->GetKind() == TkxNodeKind::Declaration)
+            EmitMessage(this, mlInfo, FormatText("writing declaration with encoding \"%s\" and codepage %d",
+                                               DeclaredEncoding(node).c_str(), streamCodePage_));
+        first = false;
+        node->WriteTo(stream);
+    }
+    FireProgress(stream.Size());
 }
 
 }  // namespace quiddoc

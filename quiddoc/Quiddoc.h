@@ -28,3 +28,4 @@
 #include "quiddoc/TypedText.h"
 #include "quiddoc/XmlNode.h"
 #include "quiddoc/XmlParser.h"
+#include "quiddoc/XmlWriter.h"

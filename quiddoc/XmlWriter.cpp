@@ -1,0 +1,138 @@
+#include "quiddoc/XmlWriter.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "quiddoc/Document.h"
+#include "quiddoc/EncodingTables.h"
+#include "quiddoc/Encodings.h"
+
+namespace quiddoc {
+
+namespace {
+
+// Longer writes are converted in slices of about this many UTF-8 bytes, cut
+// between characters, so the conversion buffer stays small whatever a single
+// text holds.
+constexpr size_t kSliceBytes = 16 * 1024;
+constexpr int32_t kUtf8CodePage = 65001;
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// End of the next slice of [begin, end): at most kSliceBytes on, moved back
+// to the start of a character when that is at most three bytes away.
+const char* SliceEnd(const char* begin, const char* end) {
+    if (static_cast<size_t>(end - begin) <= kSliceBytes) return end;
+    const char* cut = begin + kSliceBytes;
+    for (int back = 0; back < 3 && IsContinuationByte(*cut); ++back) --cut;
+    return IsContinuationByte(*cut) ? begin + kSliceBytes : cut;
+}
+
+void SwapUnitBytes(char16_t* units, size_t count) {
+    for (size_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>((units[i] << 8) | (units[i] >> 8));
+}
+
+}  // namespace
+
+bool CanWriteEncoding(TkxTextEncoding encoding) noexcept {
+    return encoding == teAnsi || encoding == teUtf8 || encoding == teUtf16BE || encoding == teUtf16LE;
+}
+
+bool SignatureForSaving(TkxTextEncoding encoding, TkxEncodingSignature& signature) noexcept {
+    switch (encoding) {
+        case teAnsi:
+        case teUtf8:
+            signature = TkxEncodingSignature{};
+            signature.Encoding = encoding;
+            return true;
+        case teUtf16BE:
+            signature = EncodingSignatures[kUtf16BESignatureRow];
+            return true;
+        case teUtf16LE:
+            signature = EncodingSignatures[kUtf16LESignatureRow];
+            return true;
+        default:
+            return false;
+    }
+}
+
+TkxXmlWriter::TkxXmlWriter(TQuiddoc* document, int32_t chunkSize, TStream& target)
+    : TkxBufferWriter(target, chunkSize), document_(document) {}
+
+// The base hands over the last chunk; the conversion buffer goes with the members.
+TkxXmlWriter::~TkxXmlWriter() = default;
+
+int64_t TkxXmlWriter::Write(const void* buffer, int64_t count) {
+    if (count <= 0) return 0;
+    if (!CanWriteEncoding(targetEncoding_)) {
+        Report(mlFailure, FormatText("unsupported encoding (%s)", EncodingName(targetEncoding_)));
+        return 0;
+    }
+    const char* bytes = static_cast<const char*>(buffer);
+    const bool unchanged = targetEncoding_ == teUtf8 ||
+                           (targetEncoding_ == teAnsi && ResolveCodePage(targetCodePage_) == kUtf8CodePage);
+    if (unchanged) {
+        TkxBufferWriter::Write(bytes, count);
+    } else {
+        bool defaultUsed = false;
+        const char* end = bytes + count;
+        for (const char* slice = bytes; slice < end;) {
+            const char* sliceEnd = SliceEnd(slice, end);
+            defaultUsed |= PassOnConverted(slice, static_cast<size_t>(sliceEnd - slice));
+            slice = sliceEnd;
+        }
+        if (defaultUsed) Report(mlWarning, "default char used for codepage substitution");
+    }
+    utf8Written_ += count;
+    return count;
+}
+
+bool TkxXmlWriter::PassOnConverted(const char* bytes, size_t count) {
+    switch (targetEncoding_) {
+        case teUtf16BE: PassOnUtf16(bytes, count, true); return false;
+        case teUtf16LE: PassOnUtf16(bytes, count, false); return false;
+        default: return PassOnCodePage(bytes, count);
+    }
+}
+
+void TkxXmlWriter::PassOnUtf16(const char* bytes, size_t count, bool bigEndian) {
+    ReserveConvertBuffer(count * sizeof(char16_t));  // at most one unit per byte
+    char16_t* units = convertBuffer_.get();
+    const size_t unitCount = Utf8ToUtf16Units(bytes, count, units);
+    if (bigEndian != (std::endian::native == std::endian::big)) SwapUnitBytes(units, unitCount);
+    TkxBufferWriter::Write(units, static_cast<int64_t>(unitCount * sizeof(char16_t)));
+}
+
+bool TkxXmlWriter::PassOnCodePage(const char* bytes, size_t count) {
+    ReserveConvertBuffer(CodepageRoomFor(count));
+    bool defaultUsed = false;
+    const size_t written = Utf8ToCodepageBytes(bytes, count, targetCodePage_, ConvertBytes(), defaultUsed);
+    TkxBufferWriter::Write(ConvertBytes(), static_cast<int64_t>(written));
+    return defaultUsed;
+}
+
+void TkxXmlWriter::ReserveConvertBuffer(size_t bytes) {
+    if (bytes <= convertBufferBytes_) return;
+    const size_t units = (bytes + 1) / sizeof(char16_t);
+    convertBuffer_ = std::make_unique_for_overwrite<char16_t[]>(units);
+    convertBufferBytes_ = units * sizeof(char16_t);
+}
+
+int64_t TkxXmlWriter::Seek(int64_t offset, TSeekOrigin origin) {
+    const int64_t wanted = origin == soBeginning ? offset : utf8Written_ + offset;
+    if (wanted != utf8Written_) throw EStreamError("XML writer cannot be repositioned");
+    return utf8Written_;
+}
+
+void TkxXmlWriter::SetSize(int64_t newSize) {
+    if (newSize != utf8Written_) throw EStreamError("XML writer cannot be repositioned");
+}
+
+void TkxXmlWriter::Report(TkxMessageLevel level, const std::string& text) {
+    if (document_) document_->EmitMessage(this, level, text);
+}
+
+}  // namespace quiddoc
