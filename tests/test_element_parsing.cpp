@@ -1,0 +1,349 @@
+// Reading elements: start tags, attributes, text runs and values, end tags
+// and their recovery, and deep nesting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kxDebug/kxDebug.h"
+#include "quiddoc/Quiddoc.h"
+#include "support/NodeFixtures.h"
+
+using namespace quiddoc;
+
+namespace {
+
+// "<level> <sender>: <text>" for every message of a load, the sender given
+// by its name ("doc" for the document, "reader" for the source reader).
+// The reader's "unknown encoding" for sources without declaration is left out.
+class TTracedDocument {
+public:
+    explicit TTracedDocument(TkxWhitespaceMode mode = wmAsRead, bool mendEndTags = false) {
+        Doc.SetWhitespaceMode(mode);
+        Doc.SetMendEndTags(mendEndTags);
+        Doc.SetLineBreakStyle(lbLF);
+        Doc.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
+            if (text == "unknown encoding") return;
+            std::string from = sender == &Doc ? "doc" : "reader";
+            if (auto* node = dynamic_cast<TXmlNode*>(sender)) from = node->GetName();
+            Messages.push_back(std::string(MessageLevelNames[level]) + " " + from + ": " + text);
+        };
+    }
+    TTracedDocument& Load(const std::string& text) {
+        Doc.LoadFromText(text);
+        return *this;
+    }
+    TXmlNode* Root() const { return Doc.RootElement(); }
+
+    TQuiddoc Doc;
+    std::vector<std::string> Messages;
+};
+
+// Compact form of a tree: elements as name(children), attributes as
+// @name=value, text as 'markup', whitespace as _, CDATA as [text].
+std::string Shape(const TXmlNode* node) {
+    if (!node) return "none";
+    switch (node->GetKind()) {
+        case TkxNodeKind::Attribute: return "@" + node->GetName() + "=" + node->GetValue();
+        case TkxNodeKind::WhiteSpace: return "_";
+        case TkxNodeKind::CharData: return "'" + static_cast<const TkxCharData*>(node)->GetMarkupText() + "'";
+        case TkxNodeKind::CData: return "[" + node->GetValue() + "]";
+        case TkxNodeKind::Comment: return "!" + node->GetValue();
+        default: break;
+    }
+    std::string shape = node->GetName();
+    if (node->SubNodeCount() == 0) return shape;
+    shape += "(";
+    for (int i = 0; i < node->SubNodeCount(); ++i) shape += (i ? "," : "") + Shape(node->SubNodeAt(i));
+    return shape + ")";
+}
+
+TkxContainerNode* AsContainer(TXmlNode* node) { return dynamic_cast<TkxContainerNode*>(node); }
+
+// ---- Values and text runs ----
+
+struct TValueCase {
+    const char* text;
+    TkxWhitespaceMode mode;
+    const char* shape;
+    const char* value;
+};
+
+class ElementValue : public ::testing::TestWithParam<TValueCase> {};
+
+TEST_P(ElementValue, TextRunsBecomeNodesAndTheFirstCoreIsTheValue) {
+    const TValueCase& c = GetParam();
+    TTracedDocument traced(c.mode);
+    traced.Load(c.text);
+    EXPECT_EQ(Shape(traced.Root()), c.shape);
+    EXPECT_EQ(traced.Root()->GetValue(), c.value);
+    EXPECT_TRUE(traced.Messages.empty()) << traced.Messages.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ElementValue,
+    ::testing::Values(TValueCase{"<a>  text  </a>", wmAsRead, "a(_,'text',_)", "text"},
+                      TValueCase{"<a>  text  </a>", wmIndented, "a('text')", "text"},
+                      TValueCase{"<a> </a>", wmPlain, "a", ""},
+                      TValueCase{"<a> </a>", wmAsRead, "a(_)", ""},
+                      TValueCase{"<a>x &amp; y</a>", wmAsRead, "a('x &amp; y')", "x & y"},
+                      TValueCase{"<a><![CDATA[1]]>2</a>", wmAsRead, "a([1],'2')", "1"},
+                      TValueCase{"<a>2<![CDATA[1]]></a>", wmAsRead, "a('2',[1])", "2"},
+                      TValueCase{"<a><b/>tail</a>", wmAsRead, "a(b,'tail')", "tail"},
+                      TValueCase{"<a>first<b/>second</a>", wmAsRead, "a('first',b,'second')", "first"},
+                      TValueCase{"<a x=\"1\">\n t\n<b/></a>", wmPlain, "a(@x=1,'t',b)", "t"}));
+
+TEST(ElementValue, ValueIndexAndHeadCountAreFinalAfterTheParse) {
+    TTracedDocument traced(wmPlain);
+    traced.Load("<a x=\"1\" y=\"2\"><b/>v<c/></a>");
+    auto* a = AsContainer(traced.Root());
+    EXPECT_EQ(a->HeadCount(), 2);
+    EXPECT_EQ(a->ValueIndex(), 3);
+    EXPECT_EQ(a->ChildElementCount(), 2);
+}
+
+// ---- Start tags ----
+
+struct TStartTagCase {
+    const char* text;
+    const char* shape;
+    TkxClosingStyle closing;  // of the element a
+    const char* written;      // a written back (closing style csUnset)
+    std::vector<std::string> messages;
+};
+
+class StartTag : public ::testing::TestWithParam<TStartTagCase> {};
+
+TEST_P(StartTag, IsReadWithItsMessages) {
+    const TStartTagCase& c = GetParam();
+    TTracedDocument traced;
+    traced.Doc.SetClosingStyle(csUnset);
+    traced.Load(c.text);
+    EXPECT_EQ(Shape(traced.Root()), c.shape);
+    EXPECT_EQ(traced.Messages, c.messages);
+    TXmlNode* a = traced.Root()->GetName() == "a" ? traced.Root() : traced.Root()->ChildElementAt(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(AsContainer(a)->NodeClosingStyle(), c.closing);
+    EXPECT_EQ(quiddoc::testing::WrittenForm(*a), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTag,
+    ::testing::Values(
+        TStartTagCase{"<a/>\n", "a", csSelfClose, "<a/>", {}},
+        TStartTagCase{"<a />\n", "a", csSelfClose, "<a/>", {}},
+        TStartTagCase{"<a  />\n", "a(_)", csSelfClose, "<a  />", {"hint a: non-default chardata at line 0 (pos 5)"}},
+        TStartTagCase{"<a\n\tx=\"1\"/>",
+                      "a(_,@x=1)",
+                      csSelfClose,
+                      "<a\n\tx=\"1\"/>",
+                      {"hint a: non-default chardata at line 1 (pos 5)"}},
+        TStartTagCase{"<a x=\"1\"y=\"2\"></a>", "a(@x=1,@y=2)", csEndTag, "<a x=\"1\" y=\"2\"></a>", {}},
+        TStartTagCase{"<a x = '1' y=\"&lt;\"></a>", "a(@x=1,@y=<)", csEndTag, "<a x='1' y=\"&lt;\"></a>", {}},
+        TStartTagCase{"<a \"x\" y=\"1\"/>",
+                      "a(@x\" y=1)",
+                      csSelfClose,
+                      "<a x\" y=\"1\"/>",
+                      {"warn a: illegal quote at pos 4"}},
+        TStartTagCase{"<r><a/ ></r>",
+                      "r(a,'>')",
+                      csUnset,
+                      "<a></a>",
+                      {"warn a: illegal end tag (\" \") at line 0 (streampos 7)"}},
+        TStartTagCase{"<r><a x=\"1\"?></r>",
+                      "r(a(@x=1),'>')",
+                      csUnset,
+                      "<a x=\"1\"></a>",
+                      {"warn a: illegal end tag (\"?\") at line 0 (streampos 12)"}}));
+
+TEST(StartTag, SourceEndingInsideTheTagKeepsWhatWasRead) {
+    TTracedDocument traced;
+    traced.Load("<r><a x=\"1\" ");
+    EXPECT_EQ(Shape(traced.Root()), "r(a(@x=1))");
+    EXPECT_EQ(traced.Messages,
+              (std::vector<std::string>{"warn a: illegal end tag (\"\") at line 0 (streampos 12)"}));
+}
+
+// ---- End tags ----
+
+TEST(EndTag, ClosesItsElementAndReleasesSpareRoom) {
+    TTracedDocument traced;
+    traced.Load("<r><a/><b/><c/><d/><e/><f/></r >");
+    auto* r = AsContainer(traced.Root());
+    EXPECT_EQ(r->NodeClosingStyle(), csEndTag);
+    EXPECT_EQ(r->SubNodes().Capacity(), r->SubNodeCount());
+    EXPECT_TRUE(traced.Messages.empty());
+}
+
+struct TMismatchCase {
+    const char* name;
+    const char* text;
+    bool mend;
+    const char* shape;
+    std::vector<std::string> messages;
+};
+
+class EndTagMismatch : public ::testing::TestWithParam<TMismatchCase> {};
+
+TEST_P(EndTagMismatch, IsReportedAndRecoveredInOrder) {
+    const TMismatchCase& c = GetParam();
+    TTracedDocument traced(wmAsRead, c.mend);
+    traced.Load(c.text);
+    std::string shapes;
+    for (TXmlNode* node : traced.Doc.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
+    EXPECT_EQ(shapes, c.shape);
+    EXPECT_EQ(traced.Messages, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndTagMismatch,
+    ::testing::Values(
+        TMismatchCase{"WrongNameClosesTheElement",
+                      "<a><b>x</b></c>",
+                      false,
+                      "a(b('x'))",
+                      {"warn a: begin and end tag mismatch: \"a\" and \"c\" at line 0 (pos 15)"}},
+        TMismatchCase{"AncestorClosedWithoutMending",
+                      "<r><a><b><c></a></r>",
+                      false,
+                      "r(a(b(c)))",
+                      {"warn c: begin and end tag mismatch: \"c\" and \"a\" at line 0 (pos 16)",
+                       "warn b: begin and end tag mismatch: \"b\" and \"r\" at line 0 (pos 20)",
+                       "fail a: stream terminated prematurely at pos 20",
+                       "warn r: level mismatch between subnode \"a\" and endnode \"nil\" at line 0 (pos 20)"}},
+        TMismatchCase{"AncestorClosedWithMending",
+                      "<r><a><b><c></a></r>",
+                      true,
+                      "r(a(b,c))",
+                      {"warn c: begin and end tag mismatch: \"c\" and \"a\" at line 0 (pos 16)",
+                       "info c: moving node \"c\" from parent \"b\" to grandparent \"a\"",
+                       "hint c: parent1 = \"a\", this endtag = \"a\": maybe \"c\" should be closed",
+                       "warn b: level mismatch between subnode \"c\" and endnode \"a\" at line 0 (pos 16)",
+                       "warn a: level mismatch between subnode \"b\" and endnode \"a\" at line 0 (pos 16)"}},
+        // b is listed: after the load its content moves out behind it.
+        TMismatchCase{"MendingPassMovesContentOut",
+                      "<r><a><b>x<c/></a></r>",
+                      true,
+                      "r(a(b,'x',c))",
+                      {"warn b: begin and end tag mismatch: \"b\" and \"a\" at line 0 (pos 18)",
+                       "hint b: parent0 = \"a\", this endtag = \"a\": maybe \"b\" should be closed",
+                       "warn a: level mismatch between subnode \"b\" and endnode \"a\" at line 0 (pos 18)",
+                       "info doc: correctly closed node \"b\" at pos 0"}},
+        // No ancestor is named x: c climbs as far as it can, under the root.
+        TMismatchCase{"NoAncestorMatches",
+                      "<r><a><c></x></a>",
+                      true,
+                      "r(a,c)",
+                      {"warn c: begin and end tag mismatch: \"c\" and \"x\" at line 0 (pos 13)",
+                       "info c: moving node \"c\" from parent \"a\" to grandparent \"r\"",
+                       "warn a: level mismatch between subnode \"c\" and endnode \"r\" at line 0 (pos 13)",
+                       "warn r: level mismatch between subnode \"a\" and endnode \"r\" at line 0 (pos 13)",
+                       "warn doc: unsupported tag (\"EndTag\") at pos 15"}},
+        TMismatchCase{"IllegalMarkupInsideAnElement",
+                      "<a><?xml version=\"1.0\"?></a>",
+                      false,
+                      "a ' version=&quot;1.0&quot;?&gt;'",
+                      {"warn a: illegal tag (\"Declaration\") at pos 8", "warn doc: unsupported tag (\"EndTag\") at pos 26"}},
+        TMismatchCase{"IllegalMarkupInANestedElement",
+                      "<r><a><!DOCTYPE x></a></r>",
+                      false,
+                      "r(a) ' x&gt;'",
+                      {"warn a: illegal tag (\"DocType\") at pos 15",
+                       "warn r: level mismatch between subnode \"a\" and endnode \"nil\" at line 0 (pos 15)",
+                       "warn doc: unsupported tag (\"EndTag\") at pos 20"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndTagMismatch, RecoveryListsTheNamesForTheMendingPass) {
+    TTracedDocument traced(wmAsRead, true);
+    std::vector<std::string> listed;
+    traced.Doc.OnNodeComplete = [&](TQuiddoc* doc, TXmlNode* node) {
+        if (node->GetName() == "r" && doc->ClosedNameList())
+            for (int i = 0; i < doc->ClosedNameList()->Count(); ++i) listed.push_back(doc->ClosedNameList()->NameAt(i));
+    };
+    traced.Load("<r><a><b><c></a></r>");
+    EXPECT_EQ(listed, (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(traced.Doc.ClosedNameList(), nullptr);  // released with the load
+    auto* c = AsContainer(traced.Root()->ChildElementAt(0)->ChildElementAt(1));
+    EXPECT_EQ(c->NodeClosingStyle(), csEndTag);
+    EXPECT_EQ(c->ParentNode(), traced.Root()->ChildElementAt(0));
+}
+
+// ---- Events ----
+
+TEST(ElementEvents, FireInReadingOrder) {
+    TTracedDocument traced;
+    std::vector<std::string> events;
+    traced.Doc.OnNodeCreated = [&](TQuiddoc*, TXmlNode* node) { events.push_back("created " + Shape(node)); };
+    traced.Doc.OnNodeComplete = [&](TQuiddoc*, TXmlNode* node) { events.push_back("complete " + node->GetName()); };
+    traced.Doc.OnStreamProgress = [&](TQuiddoc*, int64_t pos) { events.push_back("progress " + std::to_string(pos)); };
+    traced.Load("<r a=\"1\">t <b/><!--c--></r>");
+    EXPECT_EQ(events, (std::vector<std::string>{"created r", "created @=", "complete a", "created 't'",
+                                                 "complete CharData", "created b", "progress 15", "complete b",
+                                                 "created !", "complete Comment", "progress 27", "complete r",
+                                                 "progress 27"}));
+}
+
+TEST(ElementEvents, StopLoadingEndsEveryOpenElement) {
+    TTracedDocument traced;
+    traced.Doc.OnNodeComplete = [](TQuiddoc* doc, TXmlNode* node) {
+        if (node->GetName() == "b") doc->SetStopLoading(true);
+    };
+    traced.Load("<r><a><b/><c/></a><d/></r><e/>");
+    ASSERT_EQ(traced.Doc.TopLevelNodes().Count(), 1);
+    EXPECT_EQ(Shape(traced.Root()), "r(a(b))");
+    EXPECT_EQ(traced.Messages,
+              (std::vector<std::string>{"warn r: level mismatch between subnode \"a\" and endnode \"nil\" at line 0 (pos 10)"}));
+}
+
+// ---- Nesting depth ----
+
+struct TDepthCase {
+    const char* name;
+    std::string tail;  // after the start tags
+    bool mend;
+    int64_t depth;     // nesting depth of the tree afterwards
+};
+
+int64_t DepthOfFirstElements(const TXmlNode* node) {
+    int64_t depth = 0;
+    for (; node; node = node->ChildElementAt(0)) ++depth;
+    return depth;
+}
+
+class DeepNesting : public ::testing::TestWithParam<TDepthCase> {};
+
+TEST_P(DeepNesting, IsReadWithoutExhaustingTheStack) {
+    constexpr int kDepth = 1000000;
+    const TDepthCase& c = GetParam();
+    std::string text;
+    text.reserve(kDepth * 3 + c.tail.size());
+    for (int i = 0; i < kDepth; ++i) text += "<a>";
+    text += c.tail;
+    TQuiddoc doc;
+    doc.SetMendEndTags(c.mend);
+    int64_t messages = 0;
+    doc.OnMessage = [&](TObject*, TkxMessageLevel, const std::string&) { ++messages; };
+    doc.LoadFromText(text);
+    EXPECT_EQ(DepthOfFirstElements(doc.RootElement()), c.depth);
+    EXPECT_GT(messages, 0);
+    doc.SetWhitespaceMode(wmIndented);  // walks the whole tree
+    EXPECT_EQ(DepthOfFirstElements(doc.RootElement()), c.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeepNesting,
+                         ::testing::Values(TDepthCase{"Unclosed", "", false, 1000000},
+                                           TDepthCase{"ClosedByAWrongTagWithMending", "</x>", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeepNesting, ClosedElementsNestFully) {
+    constexpr int kDepth = 1000000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += "<a>";
+    for (int i = 0; i < kDepth; ++i) text += "</a>";
+    TTracedDocument traced;
+    traced.Load(text);
+    EXPECT_EQ(DepthOfFirstElements(traced.Root()), kDepth);
+    EXPECT_TRUE(traced.Messages.empty());
+}
+
+}  // namespace
