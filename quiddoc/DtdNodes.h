@@ -16,7 +16,16 @@ public:
 
     std::string GetName() const override { return TextForId(nameId_); }
     void SetName(std::string_view name) override { nameId_ = IdForText(name); }
+    // Reads what follows "<!DOCTYPE": the name, the external identifier and
+    // the internal subset. Answers the node itself, or the subset loop's
+    // result when there was a subset (nullptr at its normal end).
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::DocType; }
+    // The blanks between two declarations of the subset (kept in wmAsRead
+    // unless they are one space); other bytes are warned about and skipped
+    // word by word. Stops before "<", "]" or the end of the data.
+    void ParseTextRun(TkxXmlParser& reader) override;
 
     int32_t NameId() const { return nameId_; }
     void SetNameId(int32_t id) { nameId_ = id; }
@@ -34,6 +43,11 @@ protected:
     bool AcceptsCopyFrom(const TXmlNode& source) const override;
 
 private:
+    // Reads "SYSTEM" or "PUBLIC" with its literals; false when neither
+    // keyword stands at the cursor.
+    bool ParseExternalId(TkxXmlParser& reader);
+    void WriteExternalId(TStream& stream) const;
+
     int32_t nameId_ = 0;
     TkxCharData externalId_;
     TkxQuotedText systemLiteral_;
@@ -50,7 +64,15 @@ public:
     std::string GetValue() const override;
     // Each sub-node's written form, one after the other.
     void WriteInnerMarkup(TStream& stream) const override;
+    // Reads what follows "<!" and the keyword: the name, then the body.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    // "<!" + keyword + " " + name + " " + inner markup + ">".
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::DtdElement; }
+
+    // Reads what follows the name up to the closing ">": here one
+    // character-data node holding the text as read.
+    virtual void ParseDeclarationBody(TkxXmlParser& reader);
 };
 
 class TkxDtdAttList : public TkxDtdElement {
@@ -60,11 +82,13 @@ public:
     TkxNodeKind GetKind() const override { return TkxNodeKind::DtdAttList; }
 };
 
+// Holds one quoted literal per literal that follows the name.
 class TkxDtdEntity : public TkxDtdElement {
     QUIDDOC_NODE_CLASS(TkxDtdEntity)
 public:
     using TkxDtdElement::TkxDtdElement;
     TkxNodeKind GetKind() const override { return TkxNodeKind::DtdEntity; }
+    void ParseDeclarationBody(TkxXmlParser& reader) override;
 };
 
 class TkxDtdNotation : public TkxDtdElement {

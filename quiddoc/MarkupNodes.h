@@ -17,11 +17,22 @@ public:
     using TkxContainerNode::TkxContainerNode;
 
     std::string GetName() const override { return "xml"; }
+    // Reads the attributes after "<?xml" up to "?>" and one line break
+    // directly after it; any other end is warned about.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    // "<?xml", every sub-node as tag content, "?>" and a line break in every
+    // whitespace mode.
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Declaration; }
 
     // The "encoding" and "version" attributes, set or appended.
     void SetDeclaredEncoding(std::string_view encoding);
     void SetDeclaredVersion(std::string_view version);
+
+protected:
+    // Indentation, "<?" + target, every sub-node as tag content, "?>" and
+    // lineBreak.
+    void WriteTag(TStream& stream, std::string_view target, std::string_view lineBreak) const;
 };
 
 class TkxStyleSheet : public TkxDeclaration {
@@ -30,6 +41,8 @@ public:
     using TkxDeclaration::TkxDeclaration;
 
     std::string GetName() const override { return "xml-stylesheet"; }
+    // As the declaration, the line break only in wmIndented.
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Stylesheet; }
 };
 
@@ -38,6 +51,10 @@ class TkxComment : public TkxCharData {
 public:
     using TkxCharData::TkxCharData;
 
+    // Stores the text up to "-->" as read; nothing when "-->" never comes.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    // "<!--", the markup text, "-->"; no indentation, no line break.
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Comment; }
 };
 
@@ -49,6 +66,9 @@ public:
 
     std::string GetValue() const override { return TextForId(ValueId()); }
     void SetValue(std::string_view value) override { SetMarkupText(value); }
+    // Stores the text up to "]]>" as read.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::CData; }
 };
 
@@ -59,12 +79,17 @@ public:
     using TkxComment::TkxComment;
 };
 
+// A processing instruction; its text starts with the target name.
 class TkxInstruction : public TkxCharData {
     QUIDDOC_NODE_CLASS(TkxInstruction)
 public:
     using TkxCharData::TkxCharData;
 
     std::string GetName() const override { return "PI"; }
+    // Stores the text up to "?>" as read.
+    TXmlNode* Parse(TkxXmlParser& reader) override;
+    // "<?" + the value (predefined entities resolved) + "?>".
+    void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Instruction; }
 };
 
