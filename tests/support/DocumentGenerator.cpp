@@ -150,6 +150,8 @@ private:
     void Element(const std::string& name, int depth) {
         out_ += "<" + name;
         Attributes(random_.Percent(40) ? 0 : 1 + random_.Below(3));
+        // Blanks before the tag's end survive unless they are a single space.
+        if (random_.Percent(10)) out_ += random_.Pick(kKeptTagBlanks);
         if (random_.Percent(25)) {
             out_ += random_.Percent(50) ? "/>" : "></" + name + ">";
             return;
