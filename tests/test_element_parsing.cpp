@@ -5,58 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "kxDebug/kxDebug.h"
 #include "quiddoc/Quiddoc.h"
+#include "support/LoadTrace.h"
 #include "support/NodeFixtures.h"
 
 using namespace quiddoc;
+using quiddoc::testing::Shape;
+using quiddoc::testing::TTracedDocument;
 
 namespace {
-
-// "<level> <sender>: <text>" for every message of a load, the sender given
-// by its name ("doc" for the document, "reader" for the source reader).
-// The reader's "unknown encoding" for sources without declaration is left out.
-class TTracedDocument {
-public:
-    explicit TTracedDocument(TkxWhitespaceMode mode = wmAsRead, bool mendEndTags = false) {
-        Doc.SetWhitespaceMode(mode);
-        Doc.SetMendEndTags(mendEndTags);
-        Doc.SetLineBreakStyle(lbLF);
-        Doc.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
-            if (text == "unknown encoding") return;
-            std::string from = sender == &Doc ? "doc" : "reader";
-            if (auto* node = dynamic_cast<TXmlNode*>(sender)) from = node->GetName();
-            Messages.push_back(std::string(MessageLevelNames[level]) + " " + from + ": " + text);
-        };
-    }
-    TTracedDocument& Load(const std::string& text) {
-        Doc.LoadFromText(text);
-        return *this;
-    }
-    TXmlNode* Root() const { return Doc.RootElement(); }
-
-    TQuiddoc Doc;
-    std::vector<std::string> Messages;
-};
-
-// Compact form of a tree: elements as name(children), attributes as
-// @name=value, text as 'markup', whitespace as _, CDATA as [text].
-std::string Shape(const TXmlNode* node) {
-    if (!node) return "none";
-    switch (node->GetKind()) {
-        case TkxNodeKind::Attribute: return "@" + node->GetName() + "=" + node->GetValue();
-        case TkxNodeKind::WhiteSpace: return "_";
-        case TkxNodeKind::CharData: return "'" + static_cast<const TkxCharData*>(node)->GetMarkupText() + "'";
-        case TkxNodeKind::CData: return "[" + node->GetValue() + "]";
-        case TkxNodeKind::Comment: return "!" + node->GetValue();
-        default: break;
-    }
-    std::string shape = node->GetName();
-    if (node->SubNodeCount() == 0) return shape;
-    shape += "(";
-    for (int i = 0; i < node->SubNodeCount(); ++i) shape += (i ? "," : "") + Shape(node->SubNodeAt(i));
-    return shape + ")";
-}
 
 TkxContainerNode* AsContainer(TXmlNode* node) { return dynamic_cast<TkxContainerNode*>(node); }
 
@@ -189,9 +146,7 @@ TEST_P(EndTagMismatch, IsReportedAndRecoveredInOrder) {
     const TMismatchCase& c = GetParam();
     TTracedDocument traced(wmAsRead, c.mend);
     traced.Load(c.text);
-    std::string shapes;
-    for (TXmlNode* node : traced.Doc.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
-    EXPECT_EQ(shapes, c.shape);
+    EXPECT_EQ(traced.TopLevelShape(), c.shape);
     EXPECT_EQ(traced.Messages, c.messages);
 }
 

@@ -1,0 +1,45 @@
+#include "support/LoadTrace.h"
+
+namespace quiddoc::testing {
+
+TTracedDocument::TTracedDocument(TkxWhitespaceMode mode, bool mendEndTags) {
+    Doc.SetWhitespaceMode(mode);
+    Doc.SetMendEndTags(mendEndTags);
+    Doc.SetLineBreakStyle(lbLF);
+    Doc.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
+        if (text == "unknown encoding") return;
+        std::string from = sender == &Doc ? "doc" : "reader";
+        if (auto* node = dynamic_cast<TXmlNode*>(sender)) from = node->GetName();
+        Messages.push_back(std::string(MessageLevelNames[level]) + " " + from + ": " + text);
+    };
+}
+
+TTracedDocument& TTracedDocument::Load(const std::string& text) {
+    Doc.LoadFromText(text);
+    return *this;
+}
+
+std::string TTracedDocument::TopLevelShape() const {
+    std::string shapes;
+    for (const TXmlNode* node : Doc.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
+    return shapes;
+}
+
+std::string Shape(const TXmlNode* node) {
+    if (!node) return "none";
+    switch (node->GetKind()) {
+        case TkxNodeKind::Attribute: return "@" + node->GetName() + "=" + node->GetValue();
+        case TkxNodeKind::WhiteSpace: return "_";
+        case TkxNodeKind::CharData: return "'" + static_cast<const TkxCharData*>(node)->GetMarkupText() + "'";
+        case TkxNodeKind::CData: return "[" + node->GetValue() + "]";
+        case TkxNodeKind::Comment: return "!" + node->GetValue();
+        default: break;
+    }
+    std::string shape = node->GetName();
+    if (node->SubNodeCount() == 0) return shape;
+    shape += "(";
+    for (int i = 0; i < node->SubNodeCount(); ++i) shape += (i ? "," : "") + Shape(node->SubNodeAt(i));
+    return shape + ")";
+}
+
+}  // namespace quiddoc::testing
