@@ -1,0 +1,47 @@
+# Shared by fuzz/run and fuzz/smoke: where things live and how the targets
+# are built. Sourced, not run.
+fuzz_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$fuzz_dir")
+build_dir=${QUIDDOC_FUZZ_BUILD:-$repo_dir/build-fuzz}
+fuzz_cxx=${QUIDDOC_FUZZ_CXX:-clang++}
+
+# All target names, without the fuzz_ prefix.
+fuzz_target_names() {
+  local src
+  for src in "$fuzz_dir"/fuzz_*.cpp; do
+    src=${src##*/fuzz_}
+    echo "${src%.cpp}"
+  done
+}
+
+# Succeeds when clang++ can link a libFuzzer program with both sanitizers.
+fuzz_toolchain_available() {
+  command -v "$fuzz_cxx" >/dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d) || return 1
+  printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
+    'extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }' >"$probe/probe.cpp"
+  "$fuzz_cxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1
+  local status=$?
+  rm -rf "$probe"
+  return $status
+}
+
+# Configures the fuzz project once and builds the named targets.
+fuzz_build() {
+  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$fuzz_cxx" >/dev/null || return 1
+  fi
+  local targets=() name
+  for name in "$@"; do targets+=(--target "fuzz_$name"); done
+  nice cmake --build "$build_dir" -j "${QUIDDOC_FUZZ_JOBS:-2}" "${targets[@]}"
+}
+
+# libFuzzer options every run uses: dictionary when the target has one,
+# bounded time and memory per input.
+fuzz_options() {
+  local name=$1
+  local opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1)
+  [ -f "$fuzz_dir/dict/$name.dict" ] && opts+=("-dict=$fuzz_dir/dict/$name.dict")
+  printf '%s\n' "${opts[@]}"
+}
