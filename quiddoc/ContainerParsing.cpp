@@ -29,11 +29,9 @@ bool IsExactElement(const TXmlNode* node) { return &node->NodeClass() == &TkxEle
 
 // Byte-exact comparison of a container's name with an end-tag name; element
 // names are compared in the string table without a copy.
-bool NameEquals(const TkxContainerNode& node, std::string_view name) {
-    if (const auto* element = dynamic_cast<const TkxElement*>(&node)) {
-        TQuiddoc* document = node.OwningQuiddoc();
-        return document && document->SymbolTable()->TextView(element->NameId()) == name;
-    }
+bool NameEquals(const TkxContainerNode& node, const TkxElement* element, std::string_view name) {
+    TQuiddoc* document = node.OwningQuiddoc();
+    if (element && document) return document->SymbolTable()->TextView(element->NameId()) == name;
     return node.GetName() == name;
 }
 
@@ -41,7 +39,7 @@ class TkxChildLoop {
 public:
     TkxChildLoop(TkxXmlParser& reader, TkxContainerNode& container, uint32_t allowedKinds)
         : reader_(reader), document_(container.OwningQuiddoc()) {
-        open_.push_back({&container, allowedKinds});
+        open_.push_back({&container, dynamic_cast<TkxElement*>(&container), allowedKinds});
     }
 
     // Reads the content of the container; answers the node that the closing
@@ -51,6 +49,7 @@ public:
 private:
     struct TOpenNode {
         TkxContainerNode* Node;
+        TkxElement* Element;  // Node as an element; nullptr for other containers
         uint32_t AllowedKinds;
     };
     // Whether the innermost open node's loop goes on or has its result.
@@ -64,7 +63,7 @@ private:
     // parent with that result; otherwise the child is complete and the loop
     // goes on unless loading stops or the source ended.
     TLoopState ChildParsed(TkxContainerNode& parent, TXmlNode* child, TXmlNode* closedBy, TXmlNode*& result);
-    TXmlNode* ReadEndTag(TkxContainerNode& node);
+    TXmlNode* ReadEndTag(const TOpenNode& open);
     bool StopRequested() const { return (document_ && document_->StopLoading()) || reader_.AtEnd(); }
 
     TkxXmlParser& reader_;
@@ -111,7 +110,7 @@ TkxChildLoop::TLoopState TkxChildLoop::ReadNext(TXmlNode*& result) {
             return lsDone;
         }
         if (kind == TkxNodeKind::EndTag) {
-            result = ReadEndTag(node);
+            result = ReadEndTag(current);
             return lsDone;
         }
         std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
@@ -122,7 +121,7 @@ TkxChildLoop::TLoopState TkxChildLoop::ReadNext(TXmlNode*& result) {
         if (IsExactElement(child)) {
             auto* element = static_cast<TkxElement*>(child);
             if (element->ParseStartTag(reader_)) {
-                open_.push_back({element, ElementChildKinds});
+                open_.push_back({element, element, ElementChildKinds});
                 return lsReading;
             }
         } else {
@@ -162,11 +161,12 @@ TkxChildLoop::TLoopState TkxChildLoop::ChildParsed(TkxContainerNode& parent, TXm
     return lsReading;
 }
 
-TXmlNode* TkxChildLoop::ReadEndTag(TkxContainerNode& node) {
+TXmlNode* TkxChildLoop::ReadEndTag(const TOpenNode& open) {
+    TkxContainerNode& node = *open.Node;
     TXmlNode* closed = &node;
     const std::string_view endTagName = TrimBlankSpan(reader_.TakeUntilCharView('>'));
     node.SetNodeClosingStyle(csEndTag);
-    if (!NameEquals(node, endTagName)) {
+    if (!NameEquals(node, open.Element, endTagName)) {
         const std::string endName(endTagName);
         node.EmitMessage(&node, mlWarning,
                          FormatText("begin and end tag mismatch: \"%s\" and \"%s\" at line %lld (pos %lld)",
