@@ -31,6 +31,12 @@ const char* SliceEnd(const char* begin, const char* end) {
     return IsContinuationByte(*cut) ? begin + kSliceBytes : cut;
 }
 
+bool IsAscii(const char* bytes, size_t count) {
+    unsigned char any = 0;
+    for (size_t i = 0; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
+    return any < 0x80;
+}
+
 void SwapUnitBytes(char16_t* units, size_t count) {
     for (size_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>((units[i] << 8) | (units[i] >> 8));
 }
@@ -107,11 +113,26 @@ void TkxXmlWriter::PassOnUtf16(const char* bytes, size_t count, bool bigEndian) 
 }
 
 bool TkxXmlWriter::PassOnCodePage(const char* bytes, size_t count) {
+    // Most writes are markup and names in ASCII, which pages that keep ASCII
+    // take as they are.
+    if (IsAscii(bytes, count) && TargetPageKeepsAscii()) {
+        TkxBufferWriter::Write(bytes, static_cast<int64_t>(count));
+        return false;
+    }
     ReserveConvertBuffer(CodepageRoomFor(count));
     bool defaultUsed = false;
     const size_t written = Utf8ToCodepageBytes(bytes, count, targetCodePage_, ConvertBytes(), defaultUsed);
     TkxBufferWriter::Write(ConvertBytes(), static_cast<int64_t>(written));
     return defaultUsed;
+}
+
+bool TkxXmlWriter::TargetPageKeepsAscii() {
+    const int32_t page = ResolveCodePage(targetCodePage_);
+    if (page != asciiCheckedPage_) {
+        asciiKept_ = CodePageTraits(page).AsciiTransparent;
+        asciiCheckedPage_ = page;
+    }
+    return asciiKept_;
 }
 
 void TkxXmlWriter::ReserveConvertBuffer(size_t bytes) {

@@ -66,6 +66,8 @@ private:
     bool PassOnConverted(const char* bytes, size_t count);
     void PassOnUtf16(const char* bytes, size_t count, bool bigEndian);
     bool PassOnCodePage(const char* bytes, size_t count);
+    // True when the target code page writes ASCII bytes as they are.
+    bool TargetPageKeepsAscii();
     // Room for at least `bytes` converted bytes.
     void ReserveConvertBuffer(size_t bytes);
     char* ConvertBytes() { return reinterpret_cast<char*>(convertBuffer_.get()); }
@@ -78,6 +80,9 @@ private:
     TkxTextEncoding targetEncoding_ = teAnsi;
     int32_t targetCodePage_ = 0;
     int64_t utf8Written_ = 0;
+    // The code page last asked about in TargetPageKeepsAscii, and its answer.
+    int32_t asciiCheckedPage_ = -1;
+    bool asciiKept_ = false;
 };
 
 }  // namespace quiddoc

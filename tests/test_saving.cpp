@@ -335,6 +335,24 @@ TEST(XmlWriter, LongWritesConvertAcrossSliceBoundaries) {
     EXPECT_EQ(log.TextsAt(mlWarning).size(), 1u);
 }
 
+TEST(XmlWriter, AsciiIsRecodedByPagesThatDoNotKeepIt) {
+    struct Case {
+        int32_t codePage;
+        const char* expected;
+    };
+    // UTF-7 as a code page writes "+" as "+-".
+    for (const Case& c : {Case{1252, "a+b"}, Case{65000, "a+-b"}}) {
+        TkxStringStream target;
+        {
+            TkxXmlWriter writer(nullptr, 256, target);
+            writer.SetTargetCodePage(c.codePage);
+            writer.WriteBuffer("a+b", 3);
+            writer.Flush();
+        }
+        EXPECT_EQ(target.ContentText(), c.expected) << c.codePage;
+    }
+}
+
 TEST(XmlWriter, ConversionBufferOnlyGrowsAndIsUnusedForUtf8) {
     TkxStringStream target;
     TkxXmlWriter writer(nullptr, 256, target);
