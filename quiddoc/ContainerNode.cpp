@@ -106,7 +106,9 @@ void TkxContainerNode::DeleteAllSubNodes() {
 }
 
 TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
-    return node ? subNodes_.SiblingAfter(node) : nullptr;
+    // A lookup: a node that is not a sub-node of this one has no successor here.
+    int index = subNodes_.IndexOf(node);
+    return index < 0 ? nullptr : subNodes_.NodeAt(index + 1);
 }
 
 TXmlNode* TkxContainerNode::FirstSubNodeOfKind(TkxNodeKind kind) const { return subNodes_.FirstOfKind(kind); }

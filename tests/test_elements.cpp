@@ -57,6 +57,8 @@ TEST(Element, CountsSeeHeadNodesAndChildrenApart) {
     EXPECT_EQ(a->FirstSubNodeOfKind(TkxNodeKind::Comment), a->SubNodeAt(4));
     EXPECT_EQ(a->SubNodeAfter(a->SubNodeAt(4)), a->SubNodeAt(5));
     EXPECT_EQ(a->SubNodeAfter(a->SubNodeAt(5)), nullptr);
+    EXPECT_EQ(a->SubNodeAfter(a), nullptr);  // not a sub-node of its own
+    EXPECT_EQ(a->SubNodeAfter(nullptr), nullptr);
 }
 
 TEST(Element, SetValueEscapesAndPlacesTheValueNodeAfterTheHead) {
