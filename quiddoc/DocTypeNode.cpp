@@ -1,5 +1,4 @@
 #include "platform/Stream.h"
-#include "quiddoc/Document.h"
 #include "quiddoc/DtdNodes.h"
 #include "quiddoc/MarkupReading.h"
 #include "quiddoc/XmlParser.h"

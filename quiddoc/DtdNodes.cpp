@@ -2,7 +2,6 @@
 
 #include "platform/Format.h"
 #include "platform/Stream.h"
-#include "quiddoc/Document.h"
 #include "quiddoc/MarkupReading.h"
 #include "quiddoc/XmlParser.h"
 
