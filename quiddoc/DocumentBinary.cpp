@@ -1,13 +1,54 @@
-// Binary loading and saving of TQuiddoc. Temporary: the binary codec is not
-// in place yet; each operation reports so and changes nothing.
+// Binary loading and saving of TQuiddoc, through a TkxBinaryXml codec made
+// for the one operation.
+#include "binxml/BinaryXml.h"
+#include "kxStreams/FastMemStream.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/EncodingTables.h"
+#include "quiddoc/MarkupNodes.h"
 
 namespace quiddoc {
 
-void TQuiddoc::LoadFromBinaryFile(const std::string&) { EmitMessage(this, mlFailure, "not available yet"); }
-void TQuiddoc::LoadFromBinaryStream(TkxFastMemStream&) { EmitMessage(this, mlFailure, "not available yet"); }
-void TQuiddoc::SaveToBinaryFile(const std::string&) { EmitMessage(this, mlFailure, "not available yet"); }
-void TQuiddoc::SaveToBinaryStream(TStream&) { EmitMessage(this, mlFailure, "not available yet"); }
-void TQuiddoc::PrepareBinaryCodec(TkxBinaryXml&) { EmitMessage(this, mlFailure, "not available yet"); }
+namespace {
+constexpr int32_t kDefaultDeclaredCodePage = 65001;
+}  // namespace
+
+void TQuiddoc::PrepareBinaryCodec(TkxBinaryXml& codec) {
+    codec.SetDocument(this);
+    if (binaryUnavailable_) {
+        Report(mlWarning, "binary method not available (check compiler defines)");
+        return;
+    }
+    codec.OnEncode = nullptr;
+    codec.OnDecode = nullptr;
+}
+
+void TQuiddoc::LoadFromBinaryFile(const std::string& fileName) {
+    TkxBinaryXml codec(this);
+    PrepareBinaryCodec(codec);
+    codec.LoadFromFile(fileName);
+}
+
+void TQuiddoc::LoadFromBinaryStream(TkxFastMemStream& stream) {
+    TkxBinaryXml codec(this);
+    PrepareBinaryCodec(codec);
+    codec.LoadFromStream(stream);
+    if (const TXmlNode* declaration = Declaration()) {
+        const std::string encoding = DeclaredEncoding(declaration);
+        streamEncoding_ = EncodingByName(encoding);
+        streamCodePage_ = CodepageByName(encoding, kDefaultDeclaredCodePage);
+    }
+}
+
+void TQuiddoc::SaveToBinaryFile(const std::string& fileName) {
+    TkxBinaryXml codec(this);
+    PrepareBinaryCodec(codec);
+    codec.SaveToFile(fileName);
+}
+
+void TQuiddoc::SaveToBinaryStream(TStream& stream) {
+    TkxBinaryXml codec(this);
+    PrepareBinaryCodec(codec);
+    codec.SaveToStream(stream);
+}
 
 }  // namespace quiddoc

@@ -1,6 +1,7 @@
 // The chief header of the library: the whole public API.
 #pragma once
 
+#include "binxml/BinaryXml.h"
 #include "kxDebug/kxDebug.h"
 #include "kxStreams/BufferWriter.h"
 #include "kxStreams/FastMemStream.h"
@@ -28,4 +29,5 @@
 #include "quiddoc/TypedText.h"
 #include "quiddoc/XmlNode.h"
 #include "quiddoc/XmlParser.h"
+#include "quiddoc/XmlWriter.h"
 #include "quiddoc/XmlWriter.h"

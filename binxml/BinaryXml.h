@@ -1,0 +1,134 @@
+// TkxBinaryXml: reads and writes one document in the binary XML form: a
+// header, the string table block, then one record per node in document order.
+//
+//   "$BXM"  version  coder name (4 bytes)  0A  [plain size]  payload
+//
+// Every number is a packed cardinal. The payload is the string table block
+// followed by the node records, passed through OnEncode / OnDecode when the
+// coder name is not "none".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "binxml/RecordLayout.h"
+#include "binxml/StreamPrimitives.h"
+#include "kxDebug/kxDebug.h"
+#include "platform/Stream.h"
+
+namespace quiddoc {
+
+class TQuiddoc;
+class TXmlNode;
+struct TkxRecordFields;
+struct TkxValueField;
+
+constexpr std::string_view BinaryXmlSignature = "$BXM";
+constexpr uint32_t BinaryXmlVersion = 2;
+constexpr std::string_view BinaryXmlUncodedName = "none";
+constexpr uint8_t BinaryXmlReservedByte = 0x0A;
+
+// A coder of the payload. Encoding: source holds the plain payload at
+// position 0, target is empty, plainSize is the source's size and coderName
+// arrives empty; the handler must set it to exactly four characters.
+// Decoding: source holds the coded payload at position 0, target is empty,
+// plainSize is the size recorded in the header and coderName the name read.
+using TkxCoderEvent =
+    std::function<void(TStream& source, TStream& target, int64_t plainSize, std::string& coderName)>;
+
+// Maps one string id field of a node to its new value.
+using TkxStringIdMap = std::function<int32_t(int32_t id)>;
+
+class TkxBinaryXml : public TDebugComponent {
+public:
+    // Messages climb the owner chain (normally to the document).
+    explicit TkxBinaryXml(TComponent* owner = nullptr);
+    ~TkxBinaryXml() override;
+    const char* ClassName() const override { return "TkxBinaryXml"; }
+
+    // Writes Document from the stream's position. With OnEncode set the
+    // stream is repositioned and cut to the coded length, so it must be able
+    // to seek and change its size.
+    virtual void SaveToStream(TStream& stream);
+    // Reads a whole binary stream into Document, from the stream's position.
+    // A coded payload is decoded back into this stream, which must then be a
+    // writable memory stream. Malformed input never raises: it ends the load
+    // with an mlFailure message and keeps the nodes read completely so far.
+    virtual void LoadFromStream(TStream& stream);
+    // The named file, read into memory, through LoadFromStream.
+    void LoadFromFile(const std::string& fileName);
+    // SaveToStream into memory, then into the named file (created or emptied).
+    void SaveToFile(const std::string& fileName);
+
+    TQuiddoc* Document() const { return document_; }
+    void SetDocument(TQuiddoc* document) { document_ = document; }
+    // Old id -> new id of the latest PrepareStringIds.
+    const std::vector<int32_t>& IdRemap() const { return idRemap_; }
+    // True when the latest load ended early on malformed input.
+    bool LoadFailed() const { return loadFailed_; }
+
+    TkxCoderEvent OnEncode;
+    TkxCoderEvent OnDecode;
+
+    // Reading steps. After a failure every further read gives 0 and reads
+    // nothing, so one malformed spot yields one message.
+    // One cardinal; "invalid cardinal reader" for a number of more than five
+    // bytes, "unexpected end of binary stream" when the stream ends inside it.
+    uint32_t ReadCodecCardinal(TStream& stream);
+    // The node records up to the end record, without recursion: the open
+    // containers and their outstanding sub-node counts are kept per depth.
+    void ReadNodeTree(TStream& stream);
+    // Reads one record and, when it is a node, creates it and appends it
+    // under parent (at the top level when parent is nullptr). Answers the
+    // node, or nullptr for the end record and on failure; subNodeCount
+    // receives the record's sub-node count (0 without one).
+    TXmlNode* ReadNodeRecord(TStream& stream, TXmlNode* parent, uint32_t& subNodeCount);
+    // A string reference: r = id + 1, or 0 followed by an entry that is
+    // appended to the string table. An id the table does not hold fails.
+    int32_t ReadStringRef(TStream& stream);
+
+    // Writing steps.
+    // Renumbers the document's string ids by use (most used first) and
+    // leaves the new numbering in the document; fills IdRemap.
+    void PrepareStringIds();
+    // Applies map to each string id field of node in record order and stores
+    // the results back.
+    static void VisitStringIds(TXmlNode& node, const TkxStringIdMap& map);
+    // Every node in document order, then the end record.
+    void WriteNodeRecords(TStream& stream);
+    void WriteNodeRecord(TStream& stream, const TXmlNode& node);
+    // id + 1 for the shared strings of the table block; otherwise 0 and the
+    // entry itself.
+    void WriteStringRef(TStream& stream, int32_t id);
+    void WriteCodecCardinal(TStream& stream, uint32_t value);
+
+private:
+    TQuiddoc& RequireDocument() const;
+    void Report(TkxMessageLevel level, const std::string& text) { EmitMessage(this, level, text); }
+    // Reports at mlFailure and marks the load as failed.
+    void FailLoad(const std::string& text);
+
+    // Reading.
+    bool ReadHeader(TStream& stream, std::string& coderName);
+    // Replaces the coded payload at payloadStart by what OnDecode gives.
+    bool DecodePayload(TStream& stream, int64_t payloadStart, std::string coderName);
+    void ReadRecordFields(TStream& stream, TkxRecordLayout layout, TkxRecordFields& fields);
+    TkxValueField ReadValueField(TStream& stream, bool quoted);
+    void AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent);
+
+    // Writing.
+    // Replaces the payload from payloadStart on by what OnEncode gives.
+    void EncodePayload(TStream& stream, int64_t coderNameAt, int64_t payloadStart);
+    void WriteRecordFields(TStream& stream, TkxRecordLayout layout, const TkxRecordFields& fields);
+    void WriteValueField(TStream& stream, const TkxValueField& field, bool quoted);
+
+    TQuiddoc* document_ = nullptr;
+    std::vector<int32_t> idRemap_;
+    bool loadFailed_ = false;
+};
+
+}  // namespace quiddoc
