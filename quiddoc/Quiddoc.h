@@ -30,4 +30,3 @@
 #include "quiddoc/XmlNode.h"
 #include "quiddoc/XmlParser.h"
 #include "quiddoc/XmlWriter.h"
-#include "quiddoc/XmlWriter.h"
