@@ -27,11 +27,9 @@ fuzz_toolchain_available() {
   return $status
 }
 
-# Configures the fuzz project once and builds the named targets.
+# Configures the fuzz project (picking up new targets) and builds the named targets.
 fuzz_build() {
-  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$fuzz_cxx" >/dev/null || return 1
-  fi
+  cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$fuzz_cxx" >/dev/null || return 1
   local targets=() name
   for name in "$@"; do targets+=(--target "fuzz_$name"); done
   nice cmake --build "$build_dir" -j "${QUIDDOC_FUZZ_JOBS:-2}" "${targets[@]}"
