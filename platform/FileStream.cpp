@@ -46,7 +46,11 @@ TFileStream::~TFileStream() {
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
     if (count <= 0) return 0;
-    return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), file_));
+    const size_t n = std::fread(buffer, 1, static_cast<size_t>(count), file_);
+    // A failing device must not pass for the end of the file.
+    if (n < static_cast<size_t>(count) && std::ferror(file_))
+        throw EReadError(FormatText("Cannot read file \"%s\". %s", fileName_.c_str(), OsReason(errno).c_str()));
+    return static_cast<int64_t>(n);
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {

@@ -24,6 +24,8 @@ public:
     TFileStream& operator=(const TFileStream&) = delete;
 
     const char* ClassName() const override { return "TFileStream"; }
+    // Fails with EReadError "Cannot read file \"%s\". %s" when the device
+    // reports an error (a short count alone is the end of the file).
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

@@ -16,7 +16,15 @@ int64_t TStream::Size() {
 void TStream::SetSize(int64_t) { throw EStreamError("stream size cannot be changed"); }
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-    if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+    // A read may deliver fewer bytes than asked (pipes, devices); only a read
+    // that delivers nothing ends the data early.
+    auto* bytes = static_cast<char*>(buffer);
+    while (count > 0) {
+        const int64_t n = Read(bytes, count);
+        if (n <= 0 || n > count) throw EReadError("Stream read error");
+        bytes += n;
+        count -= n;
+    }
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {

@@ -27,6 +27,7 @@ public:
     void SetPosition(int64_t pos) { Seek(pos, soBeginning); }
 
     // Read or write exactly count bytes, or fail with EReadError / EWriteError.
+    // Reading gathers short reads; it fails when a read delivers nothing.
     void ReadBuffer(void* buffer, int64_t count);
     void WriteBuffer(const void* buffer, int64_t count);
 
