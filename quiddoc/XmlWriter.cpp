@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -35,6 +36,20 @@ bool IsAscii(const char* bytes, size_t count) {
     unsigned char any = 0;
     for (size_t i = 0; i < count; ++i) any |= static_cast<unsigned char>(bytes[i]);
     return any < 0x80;
+}
+
+// Widens the ASCII bytes at the start of bytes into units, eight at a time
+// where it can; answers how many there were.
+size_t WidenAscii(const char* bytes, size_t count, char16_t* units) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ull) break;
+        for (size_t k = 0; k < 8; ++k) units[i + k] = static_cast<unsigned char>(bytes[i + k]);
+    }
+    for (; i < count && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) units[i] = static_cast<unsigned char>(bytes[i]);
+    return i;
 }
 
 void SwapUnitBytes(char16_t* units, size_t count) {
@@ -72,42 +87,59 @@ TkxXmlWriter::TkxXmlWriter(TQuiddoc* document, int32_t chunkSize, TStream& targe
 TkxXmlWriter::~TkxXmlWriter() = default;
 
 int64_t TkxXmlWriter::Write(const void* buffer, int64_t count) {
+    // UTF-8 is passed on as it is; node writers make many small writes.
+    if (targetEncoding_ == teUtf8 && count > 0) {
+        utf8Written_ += count;
+        return TkxBufferWriter::Write(buffer, count);
+    }
+    return WriteConverted(static_cast<const char*>(buffer), count);
+}
+
+int64_t TkxXmlWriter::WriteConverted(const char* bytes, int64_t count) {
     if (count <= 0) return 0;
-    if (!CanWriteEncoding(targetEncoding_)) {
-        Report(mlFailure, FormatText("unsupported encoding (%s)", EncodingName(targetEncoding_)));
-        return 0;
+    bool defaultUsed = false;
+    switch (targetEncoding_) {
+        case teUtf16LE:
+        case teUtf16BE:
+            ForEachSlice(bytes, count, [this](const char* slice, size_t length) { PassOnUtf16(slice, length); });
+            break;
+        case teAnsi:
+            if (ResolveCodePage(targetCodePage_) == kUtf8CodePage) {
+                TkxBufferWriter::Write(bytes, count);
+                break;
+            }
+            ForEachSlice(bytes, count,
+                         [&](const char* slice, size_t length) { defaultUsed |= PassOnCodePage(slice, length); });
+            break;
+        default:
+            Report(mlFailure, FormatText("unsupported encoding (%s)", EncodingName(targetEncoding_)));
+            return 0;
     }
-    const char* bytes = static_cast<const char*>(buffer);
-    const bool unchanged = targetEncoding_ == teUtf8 ||
-                           (targetEncoding_ == teAnsi && ResolveCodePage(targetCodePage_) == kUtf8CodePage);
-    if (unchanged) {
-        TkxBufferWriter::Write(bytes, count);
-    } else {
-        bool defaultUsed = false;
-        const char* end = bytes + count;
-        for (const char* slice = bytes; slice < end;) {
-            const char* sliceEnd = SliceEnd(slice, end);
-            defaultUsed |= PassOnConverted(slice, static_cast<size_t>(sliceEnd - slice));
-            slice = sliceEnd;
-        }
-        if (defaultUsed) Report(mlWarning, "default char used for codepage substitution");
-    }
+    if (defaultUsed) Report(mlWarning, "default char used for codepage substitution");
     utf8Written_ += count;
     return count;
 }
 
-bool TkxXmlWriter::PassOnConverted(const char* bytes, size_t count) {
-    switch (targetEncoding_) {
-        case teUtf16BE: PassOnUtf16(bytes, count, true); return false;
-        case teUtf16LE: PassOnUtf16(bytes, count, false); return false;
-        default: return PassOnCodePage(bytes, count);
+template <class TPassOn>
+void TkxXmlWriter::ForEachSlice(const char* bytes, int64_t count, TPassOn passOn) {
+    if (static_cast<size_t>(count) <= kSliceBytes) {
+        passOn(bytes, static_cast<size_t>(count));
+        return;
+    }
+    const char* end = bytes + count;
+    for (const char* slice = bytes; slice < end;) {
+        const char* sliceEnd = SliceEnd(slice, end);
+        passOn(slice, static_cast<size_t>(sliceEnd - slice));
+        slice = sliceEnd;
     }
 }
 
-void TkxXmlWriter::PassOnUtf16(const char* bytes, size_t count, bool bigEndian) {
+void TkxXmlWriter::PassOnUtf16(const char* bytes, size_t count) {
     ReserveConvertBuffer(count * sizeof(char16_t));  // at most one unit per byte
     char16_t* units = convertBuffer_.get();
-    const size_t unitCount = Utf8ToUtf16Units(bytes, count, units);
+    size_t unitCount = WidenAscii(bytes, count, units);
+    if (unitCount < count) unitCount += Utf8ToUtf16Units(bytes + unitCount, count - unitCount, units + unitCount);
+    const bool bigEndian = targetEncoding_ == teUtf16BE;
     if (bigEndian != (std::endian::native == std::endian::big)) SwapUnitBytes(units, unitCount);
     TkxBufferWriter::Write(units, static_cast<int64_t>(unitCount * sizeof(char16_t)));
 }

@@ -61,10 +61,14 @@ public:
     size_t ConvertBufferSize() const { return convertBufferBytes_; }
 
 private:
-    // Converts and passes on one slice of whole sequences; true when a
-    // character had to be replaced by the code page's default character.
-    bool PassOnConverted(const char* bytes, size_t count);
-    void PassOnUtf16(const char* bytes, size_t count, bool bigEndian);
+    // Write for every target but UTF-8.
+    int64_t WriteConverted(const char* bytes, int64_t count);
+    // Hands [bytes, bytes + count) to passOn in slices of whole characters.
+    template <class TPassOn>
+    void ForEachSlice(const char* bytes, int64_t count, TPassOn passOn);
+    // Convert and pass on one slice of whole UTF-8 sequences. PassOnCodePage
+    // answers true when a character had to be replaced by the default one.
+    void PassOnUtf16(const char* bytes, size_t count);
     bool PassOnCodePage(const char* bytes, size_t count);
     // True when the target code page writes ASCII bytes as they are.
     bool TargetPageKeepsAscii();
