@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binxml/BinaryXml.h"
+#include "binxml/MemoryCursor.h"
 #include "binxml/RecordFields.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/kxStringTable.h"
@@ -37,8 +38,22 @@ void FitIndicesToSubNodes(TkxContainerNode& container) {
 }  // namespace
 
 void TkxBinaryXml::LoadFromStream(TStream& stream) {
+    if (auto* memory = dynamic_cast<TkxFastMemStream*>(&stream)) {
+        LoadFromMemory(*memory);
+        return;
+    }
+    // Any other stream is read into memory first, from its position on.
+    const int64_t rest = std::max<int64_t>(0, stream.Size() - stream.Position());
+    TkxFastMemStream memory(rest);
+    if (rest > 0) memory.CopyFrom(stream, rest);
+    memory.SetPosition(0);
+    LoadFromMemory(memory);
+}
+
+void TkxBinaryXml::LoadFromMemory(TkxFastMemStream& stream) {
     TQuiddoc& document = RequireDocument();
     loadFailed_ = false;
+    kindFits_.fill(0);
     std::string coderName;
     if (!ReadHeader(stream, coderName)) return;
     const int64_t payloadStart = stream.Position();
@@ -98,8 +113,9 @@ bool TkxBinaryXml::DecodePayload(TStream& stream, int64_t payloadStart, std::str
     return true;
 }
 
-void TkxBinaryXml::ReadNodeTree(TStream& stream) {
+void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
     TQuiddoc& document = RequireDocument();
+    TkxMemoryCursor cursor(stream);
     // Index d - 1 holds the container opened at depth d; the vector keeps its
     // capacity, so it grows only when a new depth is reached.
     std::vector<TOpenContainer> open;
@@ -108,7 +124,7 @@ void TkxBinaryXml::ReadNodeTree(TStream& stream) {
     TXmlNode* node = nullptr;
     do {
         uint32_t subNodeCount = 0;
-        node = ReadNodeRecord(stream, parent, subNodeCount);
+        node = ReadNodeRecord(cursor, parent, subNodeCount);
         if (node) {
             ++nodeCount;
             if (subNodeCount > 0) {
@@ -126,8 +142,9 @@ void TkxBinaryXml::ReadNodeTree(TStream& stream) {
                 parent = open.empty() ? nullptr : open.back().Node;
             }
         }
-        if (nodeCount % kProgressInterval == 0) document.FireProgress(stream.Position());
+        if (nodeCount % kProgressInterval == 0) document.FireProgress(cursor.Position());
     } while (node);
+    cursor.Release();
 
     if (!open.empty()) {
         if (!loadFailed_) FailLoad("binary node records end inside an open container");
@@ -136,9 +153,9 @@ void TkxBinaryXml::ReadNodeTree(TStream& stream) {
     Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
 }
 
-TXmlNode* TkxBinaryXml::ReadNodeRecord(TStream& stream, TXmlNode* parent, uint32_t& subNodeCount) {
+TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
     subNodeCount = 0;
-    const uint32_t kind = ReadCodecCardinal(stream);
+    const uint32_t kind = ReadCodecCardinal(cursor);
     if (loadFailed_) return nullptr;
     const TkxRecordLayout layout = RecordLayoutOfKind(kind);
     if (layout == TkxRecordLayout::End) return nullptr;
@@ -152,62 +169,69 @@ TXmlNode* TkxBinaryXml::ReadNodeRecord(TStream& stream, TXmlNode* parent, uint32
     // The node is made once its record is complete, so a record cut short
     // leaves no half-filled node behind.
     TkxRecordFields fields;
-    ReadRecordFields(stream, layout, fields);
+    ReadRecordFields(cursor, layout, fields);
     if (loadFailed_) return nullptr;
     std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
-    if (!ApplyRecordFields(*created, layout, fields)) {
+    if (!KindFitsLayout(kind, *created, layout)) {
         FailLoad("wrong element type");
         return nullptr;
     }
+    ApplyRecordFields(*created, layout, fields);
     TXmlNode* node = created.get();
     AttachNode(std::move(created), parent);
-    subNodeCount = HasContainerHead(layout) ? fields.SubNodeCount : 0;
+    subNodeCount = fields.SubNodeCount;
     return node;
 }
 
-void TkxBinaryXml::ReadRecordFields(TStream& stream, TkxRecordLayout layout, TkxRecordFields& fields) {
+bool TkxBinaryXml::KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout) {
+    int8_t& fits = kindFits_[kind];
+    if (fits == 0) fits = FitsRecordLayout(node, layout) ? 1 : -1;
+    return fits > 0;
+}
+
+void TkxBinaryXml::ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields) {
     if (HasContainerHead(layout)) {
-        fields.SubNodeCount = ReadCodecCardinal(stream);
-        fields.HeadCount = ReadCodecCardinal(stream);
-        fields.ValueIndexPlusOne = ReadCodecCardinal(stream);
+        fields.SubNodeCount = ReadCodecCardinal(cursor);
+        fields.HeadCount = ReadCodecCardinal(cursor);
+        fields.ValueIndexPlusOne = ReadCodecCardinal(cursor);
     }
     switch (layout) {
         case TkxRecordLayout::Element:
-            fields.NameId = ReadStringRef(stream);
-            fields.ClosingStyle = ReadCodecCardinal(stream);
+            fields.NameId = ReadStringRef(cursor);
+            fields.ClosingStyle = ReadCodecCardinal(cursor);
             break;
         case TkxRecordLayout::DocType:
-            fields.NameId = ReadStringRef(stream);
-            fields.ExternalId = ReadStringRef(stream);
-            fields.SystemLiteral = ReadValueField(stream, true);
-            fields.PublicLiteral = ReadValueField(stream, true);
+            fields.NameId = ReadStringRef(cursor);
+            fields.ExternalId = ReadStringRef(cursor);
+            fields.SystemLiteral = ReadValueField(cursor, true);
+            fields.PublicLiteral = ReadValueField(cursor, true);
             break;
         case TkxRecordLayout::Attribute:
-            fields.NameId = ReadStringRef(stream);
-            fields.Value = ReadValueField(stream, true);
+            fields.NameId = ReadStringRef(cursor);
+            fields.Value = ReadValueField(cursor, true);
             break;
-        case TkxRecordLayout::Text: fields.Value = ReadValueField(stream, false); break;
-        case TkxRecordLayout::QuotedText: fields.Value = ReadValueField(stream, true); break;
+        case TkxRecordLayout::Text: fields.Value = ReadValueField(cursor, false); break;
+        case TkxRecordLayout::QuotedText: fields.Value = ReadValueField(cursor, true); break;
         case TkxRecordLayout::Container:
         case TkxRecordLayout::End:
         case TkxRecordLayout::Unknown: break;
     }
 }
 
-TkxValueField TkxBinaryXml::ReadValueField(TStream& stream, bool quoted) {
+TkxValueField TkxBinaryXml::ReadValueField(TkxMemoryCursor& cursor, bool quoted) {
     TkxValueField field;
-    field.ValueId = ReadStringRef(stream);
-    if (quoted) field.QuoteStyle = ReadCodecCardinal(stream);
+    field.ValueId = ReadStringRef(cursor);
+    if (quoted) field.QuoteStyle = ReadCodecCardinal(cursor);
     return field;
 }
 
-int32_t TkxBinaryXml::ReadStringRef(TStream& stream) {
-    const uint32_t reference = ReadCodecCardinal(stream);
+int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
+    const uint32_t reference = ReadCodecCardinal(cursor);
     if (loadFailed_) return 0;
     TkxSymbolTable& table = *RequireDocument().SymbolTable();
     if (reference == 0) {
         int32_t id = 0;
-        if (!table.LoadEntry(stream, id)) {
+        if (!cursor.ReadFromStream([&](TStream& stream) { return table.LoadEntry(stream, id); })) {
             loadFailed_ = true;  // the table has reported what it found
             return 0;
         }
@@ -219,6 +243,25 @@ int32_t TkxBinaryXml::ReadStringRef(TStream& stream) {
         return 0;
     }
     return static_cast<int32_t>(id);
+}
+
+uint32_t TkxBinaryXml::ReadCodecCardinal(TkxMemoryCursor& cursor) {
+    if (loadFailed_) return 0;
+    uint32_t value = 0;
+    const TkxCardinalStep step = cursor.ReadCardinal(value);
+    return step == TkxCardinalStep::Done ? value : FailCardinal(step);
+}
+
+uint32_t TkxBinaryXml::ReadCodecCardinal(TStream& stream) {
+    if (loadFailed_) return 0;
+    uint32_t value = 0;
+    const TkxCardinalStep step = ReadStreamCardinal(stream, value);
+    return step == TkxCardinalStep::Done ? value : FailCardinal(step);
+}
+
+uint32_t TkxBinaryXml::FailCardinal(TkxCardinalStep step) {
+    FailLoad(step == TkxCardinalStep::TooLong ? "invalid cardinal reader" : "unexpected end of binary stream");
+    return 0;
 }
 
 void TkxBinaryXml::AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent) {

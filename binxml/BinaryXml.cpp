@@ -9,10 +9,6 @@
 
 namespace quiddoc {
 
-namespace {
-constexpr int64_t kMaxCardinalBytes = 5;
-}  // namespace
-
 TkxBinaryXml::TkxBinaryXml(TComponent* owner) : TDebugComponent(owner) {}
 
 TkxBinaryXml::~TkxBinaryXml() = default;
@@ -43,16 +39,6 @@ void TkxBinaryXml::SaveToFile(const std::string& fileName) {
     TFileStream file(fileName, fmCreate);
     file.WriteBuffer(memory.Memory(), memory.Size());
     file.Flush();
-}
-
-uint32_t TkxBinaryXml::ReadCodecCardinal(TStream& stream) {
-    if (loadFailed_) return 0;
-    const int64_t start = stream.Position();
-    uint32_t value = 0;
-    if (ReadTableCardinal(stream, value)) return value;
-    const bool tooLong = stream.Position() - start >= kMaxCardinalBytes;
-    FailLoad(tooLong ? "invalid cardinal reader" : "unexpected end of binary stream");
-    return 0;
 }
 
 void TkxBinaryXml::WriteCodecCardinal(TStream& stream, uint32_t value) { WriteTableCardinal(stream, value); }

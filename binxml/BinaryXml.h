@@ -8,6 +8,7 @@
 // coder name is not "none".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,12 +19,15 @@
 #include "binxml/RecordLayout.h"
 #include "binxml/StreamPrimitives.h"
 #include "kxDebug/kxDebug.h"
+#include "quiddoc/NodeKind.h"
 #include "platform/Stream.h"
 
 namespace quiddoc {
 
 class TQuiddoc;
 class TXmlNode;
+class TkxFastMemStream;
+class TkxMemoryCursor;
 struct TkxRecordFields;
 struct TkxValueField;
 
@@ -77,19 +81,21 @@ public:
     // Reading steps. After a failure every further read gives 0 and reads
     // nothing, so one malformed spot yields one message.
     // One cardinal; "invalid cardinal reader" for a number of more than five
-    // bytes, "unexpected end of binary stream" when the stream ends inside it.
+    // bytes, "unexpected end of binary stream" when the bytes end inside it.
     uint32_t ReadCodecCardinal(TStream& stream);
-    // The node records up to the end record, without recursion: the open
-    // containers and their outstanding sub-node counts are kept per depth.
-    void ReadNodeTree(TStream& stream);
+    uint32_t ReadCodecCardinal(TkxMemoryCursor& cursor);
+    // The node records from the stream's position up to the end record,
+    // without recursion: the open containers and their outstanding sub-node
+    // counts are kept per depth. Leaves the stream after the bytes read.
+    void ReadNodeTree(TkxFastMemStream& stream);
     // Reads one record and, when it is a node, creates it and appends it
     // under parent (at the top level when parent is nullptr). Answers the
     // node, or nullptr for the end record and on failure; subNodeCount
     // receives the record's sub-node count (0 without one).
-    TXmlNode* ReadNodeRecord(TStream& stream, TXmlNode* parent, uint32_t& subNodeCount);
+    TXmlNode* ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount);
     // A string reference: r = id + 1, or 0 followed by an entry that is
     // appended to the string table. An id the table does not hold fails.
-    int32_t ReadStringRef(TStream& stream);
+    int32_t ReadStringRef(TkxMemoryCursor& cursor);
 
     // Writing steps.
     // Renumbers the document's string ids by use (most used first) and
@@ -113,11 +119,17 @@ private:
     void FailLoad(const std::string& text);
 
     // Reading.
+    void LoadFromMemory(TkxFastMemStream& stream);
     bool ReadHeader(TStream& stream, std::string& coderName);
     // Replaces the coded payload at payloadStart by what OnDecode gives.
     bool DecodePayload(TStream& stream, int64_t payloadStart, std::string coderName);
-    void ReadRecordFields(TStream& stream, TkxRecordLayout layout, TkxRecordFields& fields);
-    TkxValueField ReadValueField(TStream& stream, bool quoted);
+    // Reports a cardinal that did not come out whole and answers 0.
+    uint32_t FailCardinal(TkxCardinalStep step);
+    void ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields);
+    TkxValueField ReadValueField(TkxMemoryCursor& cursor, bool quoted);
+    // Whether nodes of kind are of the class its layout needs; checked on
+    // the first node of each kind in a load (all come from one factory).
+    bool KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout);
     void AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent);
 
     // Writing.
@@ -129,6 +141,8 @@ private:
     TQuiddoc* document_ = nullptr;
     std::vector<int32_t> idRemap_;
     bool loadFailed_ = false;
+    // Per kind of the current load: 0 unchecked, 1 fits, -1 does not.
+    std::array<int8_t, kNodeKindCount> kindFits_{};
 };
 
 }  // namespace quiddoc

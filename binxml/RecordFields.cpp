@@ -17,8 +17,6 @@ constexpr uint32_t kLowByte = 0xFF;
 
 uint32_t CountField(int count) { return static_cast<uint32_t>(std::max(count, 0)); }
 
-TkxValueField PlainValueOf(const TkxCharData& text) { return {text.ValueId(), 0}; }
-
 TkxValueField QuotedValueOf(const TkxQuotedText& text) {
     return {text.ValueId(), static_cast<uint32_t>(text.QuoteStyle())};
 }
@@ -28,14 +26,8 @@ void StoreQuotedValue(TkxQuotedText& text, const TkxValueField& field) {
     text.SetQuoteStyle(static_cast<TkxQuoteStyle>(field.QuoteStyle & kLowByte));
 }
 
-// The sub-node counts come from any node, so the records of its sub-tree stay
-// in step with the count written even for a node of the wrong class.
-bool GatherContainerHead(const TXmlNode& node, TkxRecordFields& fields) {
-    fields.SubNodeCount = CountField(node.SubNodeCount());
-    fields.HeadCount = CountField(node.HeadNodeCount());
-    const auto* container = dynamic_cast<const TkxContainerNode*>(&node);
-    if (container) fields.ValueIndexPlusOne = CountField(container->ValueIndex() + 1);
-    return container != nullptr;
+void GatherContainerHead(const TkxContainerNode& container, TkxRecordFields& fields) {
+    fields.ValueIndexPlusOne = CountField(container.ValueIndex() + 1);
 }
 
 void ApplyContainerHead(TkxContainerNode& container, const TkxRecordFields& fields) {
@@ -47,101 +39,88 @@ void ApplyContainerHead(TkxContainerNode& container, const TkxRecordFields& fiel
 
 }  // namespace
 
-bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordFields& fields) {
+bool FitsRecordLayout(const TXmlNode& node, TkxRecordLayout layout) {
     switch (layout) {
-        case TkxRecordLayout::Element: {
-            const bool isContainer = GatherContainerHead(node, fields);
-            const auto* element = dynamic_cast<const TkxElement*>(&node);
-            if (!element) return false;
-            fields.NameId = element->NameId();
-            fields.ClosingStyle = element->NodeClosingStyle();
-            return isContainer;
-        }
-        case TkxRecordLayout::Container: return GatherContainerHead(node, fields);
-        case TkxRecordLayout::DocType: {
-            const bool isContainer = GatherContainerHead(node, fields);
-            const auto* docType = dynamic_cast<const TkxDocType*>(&node);
-            if (!docType) return false;
-            fields.NameId = docType->NameId();
-            fields.ExternalId = docType->ExternalId()->ValueId();
-            fields.SystemLiteral = QuotedValueOf(*docType->SystemLiteral());
-            fields.PublicLiteral = QuotedValueOf(*docType->PublicLiteral());
-            return isContainer;
-        }
-        case TkxRecordLayout::Attribute: {
-            const auto* attribute = dynamic_cast<const TkxAttribute*>(&node);
-            if (!attribute) return false;
-            fields.NameId = attribute->NameId();
-            fields.Value = QuotedValueOf(*attribute->CoreValue());
-            return true;
-        }
-        case TkxRecordLayout::Text: {
-            const auto* text = dynamic_cast<const TkxCharData*>(&node);
-            if (!text) return false;
-            fields.Value = PlainValueOf(*text);
-            return true;
-        }
-        case TkxRecordLayout::QuotedText: {
-            const auto* text = dynamic_cast<const TkxQuotedText*>(&node);
-            if (!text) return false;
-            fields.Value = QuotedValueOf(*text);
-            return true;
-        }
+        case TkxRecordLayout::Element: return dynamic_cast<const TkxElement*>(&node) != nullptr;
+        case TkxRecordLayout::Container: return dynamic_cast<const TkxContainerNode*>(&node) != nullptr;
+        case TkxRecordLayout::DocType: return dynamic_cast<const TkxDocType*>(&node) != nullptr;
+        case TkxRecordLayout::Attribute: return dynamic_cast<const TkxAttribute*>(&node) != nullptr;
+        case TkxRecordLayout::Text: return dynamic_cast<const TkxCharData*>(&node) != nullptr;
+        case TkxRecordLayout::QuotedText: return dynamic_cast<const TkxQuotedText*>(&node) != nullptr;
         case TkxRecordLayout::End:
         case TkxRecordLayout::Unknown: return true;
     }
     return true;
 }
 
-bool ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {
+bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordFields& fields) {
+    if (HasContainerHead(layout)) {
+        fields.SubNodeCount = CountField(node.SubNodeCount());
+        fields.HeadCount = CountField(node.HeadNodeCount());
+    }
+    if (!FitsRecordLayout(node, layout)) return false;
     switch (layout) {
         case TkxRecordLayout::Element: {
-            auto* element = dynamic_cast<TkxElement*>(&node);
-            if (!element) return false;
-            ApplyContainerHead(*element, fields);
-            element->SetNameId(fields.NameId);
-            element->SetNodeClosingStyle(static_cast<TkxClosingStyle>(fields.ClosingStyle & kLowByte));
-            return true;
+            const auto& element = static_cast<const TkxElement&>(node);
+            GatherContainerHead(element, fields);
+            fields.NameId = element.NameId();
+            fields.ClosingStyle = element.NodeClosingStyle();
+            break;
         }
-        case TkxRecordLayout::Container: {
-            auto* container = dynamic_cast<TkxContainerNode*>(&node);
-            if (!container) return false;
-            ApplyContainerHead(*container, fields);
-            return true;
-        }
+        case TkxRecordLayout::Container: GatherContainerHead(static_cast<const TkxContainerNode&>(node), fields); break;
         case TkxRecordLayout::DocType: {
-            auto* docType = dynamic_cast<TkxDocType*>(&node);
-            if (!docType) return false;
-            ApplyContainerHead(*docType, fields);
-            docType->SetNameId(fields.NameId);
-            docType->ExternalId()->SetValueId(fields.ExternalId);
-            StoreQuotedValue(*docType->SystemLiteral(), fields.SystemLiteral);
-            StoreQuotedValue(*docType->PublicLiteral(), fields.PublicLiteral);
-            return true;
+            const auto& docType = static_cast<const TkxDocType&>(node);
+            GatherContainerHead(docType, fields);
+            fields.NameId = docType.NameId();
+            fields.ExternalId = docType.ExternalId()->ValueId();
+            fields.SystemLiteral = QuotedValueOf(*docType.SystemLiteral());
+            fields.PublicLiteral = QuotedValueOf(*docType.PublicLiteral());
+            break;
         }
         case TkxRecordLayout::Attribute: {
-            auto* attribute = dynamic_cast<TkxAttribute*>(&node);
-            if (!attribute) return false;
-            attribute->SetNameId(fields.NameId);
-            StoreQuotedValue(*attribute->CoreValue(), fields.Value);
-            return true;
+            const auto& attribute = static_cast<const TkxAttribute&>(node);
+            fields.NameId = attribute.NameId();
+            fields.Value = QuotedValueOf(*attribute.CoreValue());
+            break;
         }
-        case TkxRecordLayout::Text: {
-            auto* text = dynamic_cast<TkxCharData*>(&node);
-            if (!text) return false;
-            text->SetValueId(fields.Value.ValueId);
-            return true;
-        }
-        case TkxRecordLayout::QuotedText: {
-            auto* text = dynamic_cast<TkxQuotedText*>(&node);
-            if (!text) return false;
-            StoreQuotedValue(*text, fields.Value);
-            return true;
-        }
+        case TkxRecordLayout::Text: fields.Value.ValueId = static_cast<const TkxCharData&>(node).ValueId(); break;
+        case TkxRecordLayout::QuotedText: fields.Value = QuotedValueOf(static_cast<const TkxQuotedText&>(node)); break;
         case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: return false;
+        case TkxRecordLayout::Unknown: break;
     }
-    return false;
+    return true;
+}
+
+void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {
+    switch (layout) {
+        case TkxRecordLayout::Element: {
+            auto& element = static_cast<TkxElement&>(node);
+            ApplyContainerHead(element, fields);
+            element.SetNameId(fields.NameId);
+            element.SetNodeClosingStyle(static_cast<TkxClosingStyle>(fields.ClosingStyle & kLowByte));
+            break;
+        }
+        case TkxRecordLayout::Container: ApplyContainerHead(static_cast<TkxContainerNode&>(node), fields); break;
+        case TkxRecordLayout::DocType: {
+            auto& docType = static_cast<TkxDocType&>(node);
+            ApplyContainerHead(docType, fields);
+            docType.SetNameId(fields.NameId);
+            docType.ExternalId()->SetValueId(fields.ExternalId);
+            StoreQuotedValue(*docType.SystemLiteral(), fields.SystemLiteral);
+            StoreQuotedValue(*docType.PublicLiteral(), fields.PublicLiteral);
+            break;
+        }
+        case TkxRecordLayout::Attribute: {
+            auto& attribute = static_cast<TkxAttribute&>(node);
+            attribute.SetNameId(fields.NameId);
+            StoreQuotedValue(*attribute.CoreValue(), fields.Value);
+            break;
+        }
+        case TkxRecordLayout::Text: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;
+        case TkxRecordLayout::QuotedText: StoreQuotedValue(static_cast<TkxQuotedText&>(node), fields.Value); break;
+        case TkxRecordLayout::End:
+        case TkxRecordLayout::Unknown: break;
+    }
 }
 
 }  // namespace quiddoc

@@ -35,15 +35,17 @@ struct TkxRecordFields {
     TkxValueField PublicLiteral;
 };
 
-// The fields of node for layout. False when node is not of the class the
-// layout belongs to; fields then keep their neutral values (the container
-// head is taken from any node).
+// Whether node is of the class that records of layout describe.
+bool FitsRecordLayout(const TXmlNode& node, TkxRecordLayout layout);
+
+// The fields of node for layout. False when node does not fit the layout;
+// fields then keep their neutral values, but the container head is taken
+// from any node, so the records of its sub-tree stay in step with the count.
 bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordFields& fields);
 
-// Stores fields into node. HeadCount and the value index are kept within
-// the sub-node count (an index outside gives no value node); closing and
-// quote styles keep their low byte. False when node is not of the class the
-// layout belongs to (nothing is stored then).
-bool ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields);
+// Stores fields into node, which must fit the layout. HeadCount and the
+// value index are kept within the sub-node count (an index outside gives no
+// value node); closing and quote styles keep their low byte.
+void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields);
 
 }  // namespace quiddoc

@@ -7,9 +7,19 @@
 
 namespace quiddoc {
 
+TkxCardinalStep ReadStreamCardinal(TStream& stream, uint32_t& value) {
+    value = 0;
+    TkxCardinalDecoder decoder;
+    TkxCardinalStep step = TkxCardinalStep::More;
+    uint8_t byte = 0;
+    while (step == TkxCardinalStep::More && stream.Read(&byte, 1) == 1) step = decoder.Add(byte);
+    if (step == TkxCardinalStep::Done) value = decoder.Value();
+    return step;
+}
+
 uint32_t ReadPackedCardinal(TStream& stream) {
     uint32_t value = 0;
-    if (!ReadTableCardinal(stream, value)) throw EFilerError("invalid cardinal reader");
+    if (ReadStreamCardinal(stream, value) != TkxCardinalStep::Done) throw EFilerError("invalid cardinal reader");
     return value;
 }
 

@@ -6,9 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "binxml/CardinalDecoder.h"
 #include "platform/Stream.h"
 
 namespace quiddoc {
+
+// Reads one cardinal byte by byte. Done with the value; More when the stream
+// ended inside the number, TooLong for a number of more than five bytes or
+// with bits above bit 31 (value 0 in both cases).
+TkxCardinalStep ReadStreamCardinal(TStream& stream, uint32_t& value);
 
 // Reads one cardinal. Fails with EFilerError "invalid cardinal reader" when
 // the number runs past five bytes, carries bits above bit 31, or is cut off
