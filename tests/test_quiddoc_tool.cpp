@@ -1,0 +1,473 @@
+// End-to-end runs of the built quiddoc tool: every subcommand, its exit
+// status, standard input, output files and the terminal-only progress bar.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quiddoc/Quiddoc.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Where a child's standard output or error goes.
+enum class TSink { File, Terminal };
+
+struct TRunOptions {
+    std::string input;  // standard input
+    TSink out = TSink::File;
+    TSink err = TSink::File;
+};
+
+TRunOptions WithInput(std::string input) { return {std::move(input), TSink::File, TSink::File}; }
+TRunOptions OutputToTerminal() { return {"", TSink::Terminal, TSink::File}; }
+TRunOptions ErrorsToTerminal() { return {"", TSink::File, TSink::Terminal}; }
+
+std::string Slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Per-process names: ctest runs the cases of this file in parallel processes.
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "quiddoc_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string WriteFile(const std::string& name, const std::string& content) {
+    std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+// A pseudo-terminal; the child gets the slave side, the test reads the master.
+struct TPty {
+    int master = -1;
+    int slave = -1;
+    TPty() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~TPty() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    // Everything the master can read now.
+    void Drain(std::string& into) const {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<size_t>(n));
+    }
+};
+
+TRun RunWith(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options = {}) {
+    const std::string inFile = WriteFile("stdin", options.input);
+    const std::string outFile = TempPath("stdout"), errFile = TempPath("stderr");
+    TPty pty;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
+    if (options.out == TSink::Terminal) posix_spawn_file_actions_adddup2(&actions, pty.slave, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (options.err == TSink::Terminal) posix_spawn_file_actions_adddup2(&actions, pty.slave, 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    TRun r;
+    if (rc != 0) return r;
+
+    // The terminal is read while the child runs, so it never blocks on a full
+    // terminal buffer.
+    std::string terminal;
+    int status = 0;
+    for (;;) {
+        pollfd p{pty.master, POLLIN, 0};
+        ::poll(&p, 1, 50);
+        pty.Drain(terminal);
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+    }
+    pty.Drain(terminal);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = options.out == TSink::Terminal ? terminal : Slurp(outFile);
+    r.err = options.err == TSink::Terminal ? terminal : Slurp(errFile);
+    return r;
+}
+
+TRun Quiddoc(const std::vector<std::string>& args, const TRunOptions& options = {}) {
+    return RunWith(QUIDDOC_TOOL_PATH, args, options);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What the library itself saves for a file loaded with the default options.
+std::string LibraryUtf8Text(const std::string& file) {
+    quiddoc::TQuiddoc doc;
+    doc.LoadFromFile(file);
+    return doc.SaveToUtf8Text();
+}
+
+const char kCatalog[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- top -->\n"
+    "<catalog version=\"2\">\n"
+    "  <book id=\"b1\" lang=\"en\">\n"
+    "    <title>Fish &amp; Chips</title>\n"
+    "    <note><![CDATA[Ships in <2> days]]></note>\n"
+    "    <empty></empty>\n"
+    "  </book>\n"
+    "  <book id=\"b2\"><!-- inner --><title>  Trimmed  </title><self/></book>\n"
+    "</catalog>\n";
+
+const char kWrongEndTag[] = "<?xml version=\"1.0\"?>\n<doc><a>x</b></doc>\n";
+const char kTruncated[] = "<?xml version=\"1.0\"?>\n<doc><a>x</a>";
+
+std::string RepetitiveXml(int items) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<list>\n";
+    for (int i = 0; i < items; ++i)
+        xml += "  <item kind=\"entry\" n=\"" + std::to_string(i % 7) + "\">the same text again</item>\n";
+    return xml + "</list>\n";
+}
+
+}  // namespace
+
+TEST(QuiddocTool, CommandLineErrorsAreUsageErrors) {
+    const std::string file = WriteFile("usage.xml", kCatalog);
+    struct TCase {
+        std::vector<std::string> args;
+        const char* errPart;
+    } cases[] = {
+        {{}, "Usage: quiddoc COMMAND"},
+        {{"frobnicate", file}, "unknown command 'frobnicate'"},
+        {{"dump"}, "missing FILE operand"},
+        {{"dump", file, file}, "extra operand"},
+        {{"dump", "--bogus", file}, "unrecognized option '--bogus'"},
+        {{"dump", file, "-o"}, "option '--output' needs a value"},
+        {{"binary", "--compress=yes", file}, "option '--compress' takes no value"},
+        {{"format", "--indent", "--plain", file}, "exclude each other"},
+        {{"format", "--line-breaks=unix", file}, "lf, crlf or cr"},
+        {{"format", "--encoding=no-such-encoding", file}, "unknown encoding"},
+        {{"format", "--encoding=utf-32", file}, "could not be read back"},
+    };
+    for (const TCase& c : cases) {
+        const TRun r = Quiddoc(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << shown << "\n" << r.err;
+    }
+}
+
+TEST(QuiddocTool, EveryCommandHasHelp) {
+    const TRun overview = Quiddoc({"--help"});
+    EXPECT_EQ(overview.status, 0);
+    EXPECT_EQ(overview.err, "");
+    for (const char* command : {"dump", "check", "format", "binary", "xml", "stats"}) {
+        EXPECT_NE(overview.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+        const TRun help = Quiddoc({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: quiddoc ") + command + " ", 0), 0u) << help.out;
+        // -h works after other arguments too, and "help COMMAND" says the same.
+        EXPECT_EQ(Quiddoc({command, "some.xml", "-h"}).out, help.out) << command;
+        EXPECT_EQ(Quiddoc({"help", command}).out, help.out) << command;
+    }
+}
+
+TEST(QuiddocTool, InputAndOutputFailuresExitWithTwo) {
+    const std::string file = WriteFile("io.xml", kCatalog);
+    const TRun missing = Quiddoc({"dump", "/nonexistent/missing.xml"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Cannot open file \"/nonexistent/missing.xml\""), std::string::npos) << missing.err;
+
+    const TRun uncreatable = Quiddoc({"stats", file, "-o", "/nonexistent/dir/out.txt"});
+    EXPECT_EQ(uncreatable.status, 2);
+    EXPECT_NE(uncreatable.err.find("Cannot create file"), std::string::npos) << uncreatable.err;
+
+    TRun full = RunWith("/bin/sh", {"-c", "\"$0\" dump \"$1\" >/dev/full", QUIDDOC_TOOL_PATH, file});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+
+    // A failed load leaves an existing output file alone.
+    const std::string kept = WriteFile("kept.txt", "old content");
+    EXPECT_EQ(Quiddoc({"format", "/nonexistent/missing.xml", "-o", kept}).status, 2);
+    EXPECT_EQ(Slurp(kept), "old content");
+}
+
+TEST(QuiddocTool, DumpPrintsWhatTavoPrints) {
+    const std::string file = WriteFile("dump.xml", kCatalog);
+    const TRun tavo = RunWith(QUIDDOC_TAVO_PATH, {file});
+    ASSERT_EQ(tavo.status, 0);
+    ASSERT_NE(tavo.out.find("Root.catalog->id=[b2]\r\n"), std::string::npos) << tavo.out;
+
+    const TRun dump = Quiddoc({"dump", file});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.out, tavo.out);
+    EXPECT_EQ(dump.err, "");
+
+    const TRun fromStdin = Quiddoc({"dump", "-"}, WithInput(kCatalog));
+    EXPECT_EQ(fromStdin.status, 0);
+    EXPECT_EQ(fromStdin.out, tavo.out);
+
+    const std::string out = TempPath("dump.txt");
+    EXPECT_EQ(Quiddoc({"dump", "-o", out, file}).status, 0);
+    EXPECT_EQ(Slurp(out), tavo.out);
+}
+
+TEST(QuiddocTool, DumpReadsCompressedBinaryAndReportsFailures) {
+    const std::string file = WriteFile("dumpz.xml", kCatalog);
+    const std::string binary = TempPath("dumpz.bxm");
+    ASSERT_EQ(Quiddoc({"binary", "--compress", file, "-o", binary}).status, 0);
+    EXPECT_EQ(Quiddoc({"dump", binary}).out, Quiddoc({"dump", file}).out);
+
+    // The same lines as TAVO on stdout, the failure on stderr and status 1.
+    const std::string truncated = WriteFile("dump_truncated.xml", kTruncated);
+    const TRun r = Quiddoc({"dump", truncated});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, RunWith(QUIDDOC_TAVO_PATH, {truncated}).out);
+    EXPECT_NE(r.err.find(truncated + ": fail: stream terminated prematurely"), std::string::npos) << r.err;
+}
+
+TEST(QuiddocTool, CheckPrintsEveryMessageAndFlagsFindings) {
+    struct TCase {
+        const char* name;
+        const char* content;
+        int status;
+        const char* line;  // the start of one line that must be there
+    } cases[] = {
+        {"clean.xml", kCatalog, 0, ": info: declaration with encoding \"utf-8\" and codepage 65001"},
+        {"wrong.xml", kWrongEndTag, 1, ": warn: begin and end tag mismatch: \"a\" and \"b\" at line 1"},
+        {"truncated.xml", kTruncated, 1, ": fail: stream terminated prematurely at pos "},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = WriteFile(c.name, c.content);
+        const TRun r = Quiddoc({"check", file});
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.name;
+        bool found = false;
+        for (const std::string& line : Lines(r.out)) {
+            // Every line is "FILE: LEVEL: TEXT".
+            const std::string rest = line.substr(0, file.size()) == file ? line.substr(file.size()) : "";
+            EXPECT_TRUE(rest.rfind(": info: ", 0) == 0 || rest.rfind(": hint: ", 0) == 0 ||
+                        rest.rfind(": warn: ", 0) == 0 || rest.rfind(": fail: ", 0) == 0)
+                << line;
+            if (rest.rfind(c.line, 0) == 0) found = true;
+            if (c.status == 0) {
+                EXPECT_NE(rest.rfind(": warn: ", 0), 0u) << line;
+            }
+        }
+        EXPECT_TRUE(found) << c.name << "\n" << r.out;
+    }
+
+    const TRun fromStdin = Quiddoc({"check", "-"}, WithInput(kWrongEndTag));
+    EXPECT_EQ(fromStdin.status, 1);
+    EXPECT_NE(fromStdin.out.find("(standard input): warn: begin and end tag mismatch"), std::string::npos)
+        << fromStdin.out;
+}
+
+TEST(QuiddocTool, CheckWithMendReclosesInsteadOfFailing) {
+    const std::string file = WriteFile("mend.xml", "<?xml version=\"1.0\"?>\n<doc><p>one<br>two</p></doc>\n");
+    const TRun plain = Quiddoc({"check", file});
+    EXPECT_NE(plain.out.find(": fail: stream terminated prematurely"), std::string::npos) << plain.out;
+    const TRun mended = Quiddoc({"check", file, "--mend"});
+    EXPECT_EQ(mended.status, 1);  // the mismatch is still a warning
+    EXPECT_EQ(mended.out.find(": fail: "), std::string::npos) << mended.out;
+    EXPECT_NE(mended.out.find(": info: correctly closed node \"br\""), std::string::npos) << mended.out;
+    EXPECT_EQ(Quiddoc({"format", "--mend", file}).out, "<?xml version=\"1.0\"?>\n<doc><p>one<br></br>two</p></doc>\n");
+}
+
+TEST(QuiddocTool, FormatWithoutOptionsRoundTripsByteForByte) {
+    const std::string file = WriteFile("round.xml", kCatalog);
+    const TRun r = Quiddoc({"format", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kCatalog);
+    EXPECT_EQ(Quiddoc({"format", "-"}, WithInput(kCatalog)).out, kCatalog);
+
+    // The output may replace the input: it is written after loading.
+    const std::string inPlace = WriteFile("inplace.xml", kCatalog);
+    EXPECT_EQ(Quiddoc({"format", "--indent", inPlace, "-o", inPlace}).status, 0);
+    EXPECT_EQ(Slurp(inPlace), Quiddoc({"format", "--indent", file}).out);
+}
+
+TEST(QuiddocTool, FormatLayoutOptions) {
+    const std::string file = WriteFile(
+        "layout.xml", "<?xml version=\"1.0\"?>\n<doc>\n  <!-- c -->\n  <a k=\"1\">x <!-- d --> y</a>\n  <b></b>\n</doc>\n");
+    struct TCase {
+        std::vector<std::string> options;
+        const char* expected;
+    } cases[] = {
+        {{"--plain"}, "<?xml version=\"1.0\"?>\n<doc><!-- c --><a k=\"1\">x<!-- d -->y</a><b></b></doc>"},
+        {{"--indent"}, "<?xml version=\"1.0\"?>\n<doc><!-- c -->\n\t<a k=\"1\">x<!-- d -->y</a>\n\t<b></b>\n</doc>\n"},
+        {{"--indent=  "}, "<?xml version=\"1.0\"?>\n<doc><!-- c -->\n  <a k=\"1\">x<!-- d -->y</a>\n  <b></b>\n</doc>\n"},
+        {{"--line-breaks", "crlf"},
+         "<?xml version=\"1.0\"?>\r\n<doc>\r\n  <!-- c -->\r\n  <a k=\"1\">x <!-- d --> y</a>\r\n  <b></b>\r\n</doc>\r\n"},
+        {{"--drop-comments", "--plain"}, "<?xml version=\"1.0\"?>\n<doc><a k=\"1\">xy</a><b></b></doc>"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args{"format", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TRun r = Quiddoc(args);
+        EXPECT_EQ(r.status, 0) << c.options[0];
+        EXPECT_EQ(r.out, c.expected) << c.options[0];
+        // Formatting the output again with the same options changes nothing.
+        args[1] = WriteFile("layout_again.xml", r.out);
+        EXPECT_EQ(Quiddoc(args).out, r.out) << c.options[0];
+    }
+}
+
+TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
+    const std::string file = WriteFile("enc.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9 \xE4\xB8\x80</a>\n");
+    const std::string tavo = RunWith(QUIDDOC_TAVO_PATH, {file}).out;
+
+    const std::string utf16 = TempPath("enc16.xml");
+    ASSERT_EQ(Quiddoc({"format", "--encoding=utf-16", file, "-o", utf16}).status, 0);
+    const std::string bytes = Slurp(utf16);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+    EXPECT_NE(bytes.find(std::string("u\0t\0f\0-\0\x31\0\x36\0\"", 13)), std::string::npos);
+    EXPECT_EQ(RunWith(QUIDDOC_TAVO_PATH, {utf16}).out, tavo);
+
+    // A character the code page lacks: written as "?", reported, status 1.
+    const TRun latin = Quiddoc({"format", "--encoding=iso-8859-1", file});
+    EXPECT_EQ(latin.status, 1);
+    EXPECT_EQ(latin.out, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<a>caf\xE9 ?</a>\n");
+    EXPECT_NE(latin.err.find(": warn: default char used for codepage substitution"), std::string::npos) << latin.err;
+}
+
+TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
+    const std::string file = WriteFile("conv.xml", RepetitiveXml(200));
+    const std::string expected = LibraryUtf8Text(file);
+    std::string sizes[2];
+    for (bool compress : {false, true}) {
+        const std::string binary = TempPath(compress ? "conv_z.bxm" : "conv.bxm");
+        std::vector<std::string> args{"binary", file, "-o", binary};
+        if (compress) args.push_back("--compress");
+        const TRun toBinary = Quiddoc(args);
+        EXPECT_EQ(toBinary.status, 0) << toBinary.err;
+        const std::string bytes = Slurp(binary);
+        EXPECT_EQ(bytes.substr(0, 4), "$BXM");
+        EXPECT_EQ(bytes.substr(5, 4), compress ? "zlib" : "none");
+        sizes[compress] = bytes;
+
+        const TRun toXml = Quiddoc({"xml", binary});
+        EXPECT_EQ(toXml.status, 0) << toXml.err;
+        EXPECT_EQ(toXml.out, expected) << "compress " << compress;
+        // Standard input works for binary input as well.
+        EXPECT_EQ(Quiddoc({"xml", "-"}, WithInput(bytes)).out, expected);
+    }
+    EXPECT_LT(sizes[1].size() * 4, sizes[0].size()) << sizes[1].size() << " vs " << sizes[0].size();
+
+    // binary reads standard input too, and a named pipe, which cannot seek.
+    const std::string piped = TempPath("piped.bxm");
+    EXPECT_EQ(Quiddoc({"binary", "-", "-o", piped}, WithInput(Slurp(file))).status, 0);
+    EXPECT_EQ(Slurp(piped), sizes[0]);
+    const TRun fromPipe =
+        RunWith("/bin/sh", {"-c", "cat \"$1\" | \"$0\" xml /dev/stdin", QUIDDOC_TOOL_PATH, TempPath("conv_z.bxm")});
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, expected);
+}
+
+TEST(QuiddocTool, CorruptCompressedInput) {
+    const std::string file = WriteFile("corrupt.xml", RepetitiveXml(50));
+    const std::string binary = TempPath("corrupt.bxm");
+    ASSERT_EQ(Quiddoc({"binary", "--compress", file, "-o", binary}).status, 0);
+    std::string bytes = Slurp(binary);
+    bytes[bytes.size() - 8] = static_cast<char>(bytes[bytes.size() - 8] ^ 0xFF);
+    const std::string corrupt = WriteFile("corrupt_bad.bxm", bytes);
+
+    const TRun xml = Quiddoc({"xml", corrupt});
+    EXPECT_EQ(xml.status, 2);
+    EXPECT_EQ(xml.out, "");
+    EXPECT_NE(xml.err.find("quiddoc xml: zlib: "), std::string::npos) << xml.err;
+
+    const TRun check = Quiddoc({"check", corrupt});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find(corrupt + ": fail: zlib: "), std::string::npos) << check.out;
+}
+
+TEST(QuiddocTool, BinaryOutputIsNotWrittenToATerminal) {
+    const std::string file = WriteFile("tty.xml", kCatalog);
+    const TRun r = Quiddoc({"binary", file}, OutputToTerminal());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not written to a terminal"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("$BXM"), std::string::npos);
+}
+
+TEST(QuiddocTool, StatsCountsNodesStringsAndDepth) {
+    const std::string file = WriteFile("stats.xml", kCatalog);
+    const TRun r = Quiddoc({"stats", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 13u) << r.out;
+    EXPECT_EQ(lines[0], "input: " + file);
+    EXPECT_EQ(lines[1], "bytes in: " + std::to_string(sizeof kCatalog - 1));
+    EXPECT_EQ(lines[2].rfind("load time: ", 0), 0u);
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 3), " ms");
+    const std::vector<std::string> counts(lines.begin() + 3, lines.end());
+    // Attributes of the declaration and whitespace inside elements are nodes;
+    // "  Trimmed  " is whitespace, text, whitespace.
+    EXPECT_EQ(counts, (std::vector<std::string>{"nodes: 31", "  Element: 8", "  Attribute: 6", "  CharData: 4",
+                                                "  Comment: 2", "  CData: 1", "  Declaration: 1", "  WhiteSpace: 9",
+                                                "distinct strings: 25", "maximum depth: 3"}))
+        << r.out;
+}
+
+TEST(QuiddocTool, StatsOfADeepDocument) {
+    const int depth = 20000;
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<e>";
+    for (int i = 0; i < depth; ++i) xml += "</e>";
+    const TRun r = Quiddoc({"stats", "-"}, WithInput(xml));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("input: (standard input)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Element: " + std::to_string(depth) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("maximum depth: " + std::to_string(depth) + "\n"), std::string::npos) << r.out;
+}
+
+TEST(QuiddocTool, ProgressBarOnlyOnATerminal) {
+    const std::string file = WriteFile("large.xml", RepetitiveXml(40000));
+    ASSERT_GT(Slurp(file).size(), 1u << 20);
+
+    const TRun piped = Quiddoc({"stats", file});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+
+    const TRun onTerminal = Quiddoc({"stats", file}, ErrorsToTerminal());
+    EXPECT_EQ(onTerminal.status, 0);
+    EXPECT_NE(onTerminal.err.find("] 100%"), std::string::npos) << onTerminal.err.substr(0, 400);
+    EXPECT_NE(onTerminal.err.find("\rloading "), std::string::npos) << onTerminal.err.substr(0, 200);
+    EXPECT_EQ(onTerminal.out, piped.out.substr(0, piped.out.find("load time")) +
+                                  onTerminal.out.substr(onTerminal.out.find("load time")));
+
+    // Small inputs load too fast for a bar.
+    const std::string small = WriteFile("small.xml", kCatalog);
+    EXPECT_EQ(Quiddoc({"stats", small}, ErrorsToTerminal()).err, "");
+}

@@ -1,0 +1,57 @@
+// quiddoc stats: what a document holds and what loading it cost.
+#include "platform/Format.h"
+#include "tools/DocumentStatistics.h"
+#include "tools/ExitStatus.h"
+#include "tools/InputLoading.h"
+#include "tools/MessageReport.h"
+#include "tools/OutputTarget.h"
+#include "tools/ToolCommand.h"
+
+namespace quiddoc::tool {
+
+namespace {
+
+std::string StatisticsText(const std::string& source, const TLoadReport& load, const TDocumentStatistics& stats) {
+    std::string text = "input: " + source + "\n";
+    text += FormatText("bytes in: %lld\n", static_cast<long long>(load.BytesIn));
+    text += FormatText("load time: %.3f ms\n", load.Seconds * 1000.0);
+    text += FormatText("nodes: %lld\n", static_cast<long long>(stats.Nodes));
+    for (int kind = 0; kind < kNodeKindCount; ++kind)
+        if (stats.NodesByKind[kind] > 0)
+            text += FormatText("  %s: %lld\n", NodeKindNames[kind], static_cast<long long>(stats.NodesByKind[kind]));
+    text += FormatText("distinct strings: %lld\n", static_cast<long long>(stats.DistinctStrings));
+    text += FormatText("maximum depth: %lld\n", static_cast<long long>(stats.MaximumDepth));
+    return text;
+}
+
+int RunStats(const TArguments& args, const std::string& file) {
+    TToolDocument doc;
+    const std::string source = InputDisplayName(file);
+    TMessageReport report(doc, source, mlFailure);
+    const TLoadReport load = LoadInput(doc, file);
+    TOutputTarget(args.Value(kOutputOption)).WriteAll(StatisticsText(source, load, MeasureDocument(doc)));
+    return FinishWithReport(report);
+}
+
+}  // namespace
+
+const TToolCommand StatsCommand{
+    "stats",
+    "count nodes by kind, distinct strings, depth, size and load time",
+    "Usage: quiddoc stats [-o OUT] FILE\n"
+    "Loads FILE as read (all whitespace kept) and prints:\n"
+    "  input, bytes in, load time   the source, its size and the time the load took\n"
+    "  nodes                        all nodes, then the count of each kind present\n"
+    "                               (attributes and whitespace are nodes too)\n"
+    "  distinct strings             entries of the document's string table\n"
+    "  maximum depth                elements nested in elements (root alone: 1)\n"
+    "\n"
+    "  -o, --output=OUT  write to OUT instead of standard output\n"
+    "  -h, --help        show this text\n"
+    "\n"
+    "Messages of loading at failure level go to standard error (exit status 1).\n",
+    {},
+    RunStats,
+};
+
+}  // namespace quiddoc::tool
