@@ -7,6 +7,7 @@
 #include "platform/TextCompare.h"
 #include "quiddoc/DtdNodes.h"
 #include "quiddoc/MarkupNodes.h"
+#include "quiddoc/NodeArena.h"
 
 namespace quiddoc {
 
@@ -69,6 +70,12 @@ TQuiddoc::TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocTy
 TQuiddoc::~TQuiddoc() {
     nodes_.Clear();
     symbols_.reset();
+    if (nodeArena_) nodeArena_->ReleaseOwner();
+}
+
+TkxNodeArena& TQuiddoc::NodeArena() {
+    if (!nodeArena_) nodeArena_ = TkxNodeArena::Create();
+    return *nodeArena_;
 }
 
 void TQuiddoc::ApplyDefaults() {

@@ -21,6 +21,7 @@
 namespace quiddoc {
 
 class TkxSymbolTable;
+class TkxNodeArena;
 class TkxXmlParser;
 class TkxBinaryXml;
 class TkxFastMemStream;
@@ -106,6 +107,8 @@ public:
     TkxNodeList& TopLevelNodes() { return nodes_; }
     const TkxNodeList& TopLevelNodes() const { return nodes_; }
     TkxSymbolTable* SymbolTable() const { return symbols_.get(); }
+    // Where this document's nodes are stored; made on first use.
+    TkxNodeArena& NodeArena();
 
     // Loading internals: the top-level loop, and the whitespace stripping
     // run when the document leaves wmAsRead.
@@ -181,6 +184,7 @@ public:
 private:
     void Report(TkxMessageLevel level, const std::string& text) { EmitMessage(this, level, text); }
 
+    TkxNodeArena* nodeArena_ = nullptr;  // released in the destructor, freed with its last node
     TkxNodeList nodes_;
     std::unique_ptr<TkxSymbolTable> symbols_;
     bool stopLoading_ = false;

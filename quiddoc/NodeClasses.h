@@ -34,7 +34,7 @@ public:                                                                         
     const ::quiddoc::TkxNodeClass& NodeClass() const override { return ClassInfo; }           \
     const char* ClassName() const override { return #Class; }                                 \
     static std::unique_ptr<Class> Create(::quiddoc::TQuiddoc* document) {                     \
-        return std::make_unique<Class>(document);                                             \
+        return std::unique_ptr<Class>(new (document) Class(document));                        \
     }                                                                                         \
     static std::unique_ptr<Class> CreateWithName(::quiddoc::TQuiddoc* document,               \
                                                  std::string_view name) {                     \

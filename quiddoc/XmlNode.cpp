@@ -9,6 +9,7 @@
 #include "platform/TextCompare.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeList.h"
 
 namespace quiddoc {
@@ -77,6 +78,16 @@ TXmlNode::TXmlNode(TQuiddoc* document) : TDebugPersistent(document) {
 }
 
 TXmlNode::~TXmlNode() = default;
+
+void* TXmlNode::operator new(size_t size, TQuiddoc* document) {
+    return (document ? document->NodeArena() : TkxNodeArena::Shared()).Allocate(size);
+}
+
+void* TXmlNode::operator new(size_t size) { return TkxNodeArena::Shared().Allocate(size); }
+
+void TXmlNode::operator delete(void* node, size_t size) noexcept { TkxNodeArena::Free(node, size); }
+
+void TXmlNode::operator delete(void* node, TQuiddoc*) noexcept { TkxNodeArena::Abandon(node); }
 
 void TXmlNode::Fail(const char* message) { throw EQuiddocError(message); }
 

@@ -42,6 +42,16 @@ public:
     TXmlNode& operator=(const TXmlNode&) = delete;
 
     const char* ClassName() const override { return "TXmlNode"; }
+
+    // Nodes live in their document's arena (TkxNodeArena); the Create
+    // operations of the node classes allocate with the document, a plain
+    // new uses the arena shared by nodes made without one.
+    static void* operator new(size_t size, TQuiddoc* document);
+    static void* operator new(size_t size);
+    static void operator delete(void* node, size_t size) noexcept;
+    // Frees the slot when the constructor fails.
+    static void operator delete(void* node, TQuiddoc* document) noexcept;
+
     // The descriptor of the node's own class (its factory creates a node of
     // exactly this class).
     virtual const TkxNodeClass& NodeClass() const = 0;

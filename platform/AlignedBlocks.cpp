@@ -1,0 +1,53 @@
+#include "platform/AlignedBlocks.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/Sanitizer.h"
+
+// Under the address sanitizer the blocks come from the C library, so that
+// its leak checker still sees memory that is never given back.
+#if defined(__linux__) && !defined(QUIDDOC_ADDRESS_SANITIZER)
+#define QUIDDOC_MAPPED_BLOCKS 1
+#include <sys/mman.h>
+#endif
+
+namespace quiddoc {
+
+#if defined(QUIDDOC_MAPPED_BLOCKS)
+
+void* AllocateAlignedBlock(bool largePages) {
+    // Map twice the size and unmap what lies outside the aligned middle.
+    const size_t mapped = 2 * kAlignedBlockSize;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(area);
+    char* block = static_cast<char*>(AlignedBlockOf(start + kAlignedBlockSize - 1));
+    char* end = block + kAlignedBlockSize;
+    if (block > start) munmap(start, static_cast<size_t>(block - start));
+    if (start + mapped > end) munmap(end, static_cast<size_t>(start + mapped - end));
+#if defined(MADV_HUGEPAGE)
+    if (largePages) madvise(block, kAlignedBlockSize, MADV_HUGEPAGE);
+#else
+    (void)largePages;
+#endif
+    return block;
+}
+
+void FreeAlignedBlock(void* block) noexcept {
+    if (block) munmap(block, kAlignedBlockSize);
+}
+
+#else
+
+void* AllocateAlignedBlock(bool) {
+    void* block = std::aligned_alloc(kAlignedBlockSize, kAlignedBlockSize);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void FreeAlignedBlock(void* block) noexcept { std::free(block); }
+
+#endif
+
+}  // namespace quiddoc

@@ -1,0 +1,24 @@
+// Large memory blocks aligned to their own size, so that a pointer into a
+// block finds the block's start by masking.
+#pragma once
+
+#include <cstddef>
+
+namespace quiddoc {
+
+// Size and alignment of every block (2 MB, the size of a large page).
+inline constexpr size_t kAlignedBlockSize = size_t{2} << 20;
+
+// A block of kAlignedBlockSize bytes aligned to that size, content
+// unspecified. With largePages the system is asked to back it with large
+// pages where it can (far fewer page faults for memory that will be filled
+// anyway). Raises std::bad_alloc when no memory is left.
+void* AllocateAlignedBlock(bool largePages);
+void FreeAlignedBlock(void* block) noexcept;
+
+// The start of the block that holds address.
+inline void* AlignedBlockOf(const void* address) noexcept {
+    return reinterpret_cast<void*>(reinterpret_cast<size_t>(address) & ~(kAlignedBlockSize - 1));
+}
+
+}  // namespace quiddoc

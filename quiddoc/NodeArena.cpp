@@ -1,0 +1,131 @@
+#include "quiddoc/NodeArena.h"
+
+#include <mutex>
+#include <new>
+
+#include "platform/AlignedBlocks.h"
+#include "platform/Sanitizer.h"
+
+namespace quiddoc {
+
+struct TkxNodeArena::TBlockHeader {
+    TkxNodeArena* Arena;
+    TBlockHeader* Next;
+};
+
+namespace {
+
+// Slots start after the header, aligned for any node.
+constexpr size_t kFirstSlot = 64;
+static_assert(kFirstSlot >= sizeof(void*) * 2);
+
+std::mutex& SharedArenaLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+TkxNodeArena::TkxNodeArena(bool guarded) : guarded_(guarded) {}
+
+TkxNodeArena::~TkxNodeArena() {
+    while (blocks_) {
+        TBlockHeader* block = blocks_;
+        blocks_ = block->Next;
+        MarkUsable(block, kAlignedBlockSize);
+        FreeAlignedBlock(block);
+    }
+}
+
+TkxNodeArena* TkxNodeArena::Create() { return new TkxNodeArena(false); }
+
+TkxNodeArena& TkxNodeArena::Shared() {
+    // Never destroyed: nodes without document may be freed during exit.
+    static TkxNodeArena* shared = new TkxNodeArena(true);
+    return *shared;
+}
+
+void* TkxNodeArena::Allocate(size_t size) {
+    if (guarded_) {
+        std::lock_guard<std::mutex> hold(SharedArenaLock());
+        return Take(size);
+    }
+    return Take(size);
+}
+
+void TkxNodeArena::Free(void* slot, size_t size) noexcept {
+    if (!slot) return;
+    TkxNodeArena* arena = static_cast<TBlockHeader*>(AlignedBlockOf(slot))->Arena;
+    if (arena->guarded_) {
+        std::lock_guard<std::mutex> hold(SharedArenaLock());
+        arena->Give(slot, size);
+        return;
+    }
+    arena->Give(slot, size);
+    if (arena->live_ == 0 && !arena->owned_) delete arena;
+}
+
+void TkxNodeArena::ReleaseOwner() noexcept {
+    owned_ = false;
+    if (live_ == 0) delete this;
+}
+
+void* TkxNodeArena::Take(size_t size) {
+    size = (size + kGranule - 1) / kGranule * kGranule;
+    if (size > kAlignedBlockSize - kFirstSlot) throw std::bad_alloc();
+    void* slot = nullptr;
+    if (size <= kMaxSlotSize && freeSlots_[size / kGranule]) {
+        slot = freeSlots_[size / kGranule];
+        MarkUsable(slot, size);
+        freeSlots_[size / kGranule] = *static_cast<void**>(slot);
+    } else {
+        if (static_cast<size_t>(end_ - next_) < size) AddBlock();
+        slot = next_;
+        next_ += size;
+        MarkUsable(slot, size);
+    }
+    ++live_;
+    return slot;
+}
+
+void TkxNodeArena::Give(void* slot, size_t size) noexcept {
+    size = (size + kGranule - 1) / kGranule * kGranule;
+    // Larger slots (and abandoned ones, whose size is unknown) stay as they
+    // are until the arena rewinds or goes.
+    if (size <= kMaxSlotSize) {
+        *static_cast<void**>(slot) = freeSlots_[size / kGranule];
+        freeSlots_[size / kGranule] = slot;
+        MarkUnusable(slot, size);
+    }
+    if (--live_ == 0 && owned_) Rewind();
+}
+
+void TkxNodeArena::AddBlock() {
+    // The first block uses ordinary pages, so that a small document costs
+    // little; a document that grows past it gets large pages.
+    auto* block = static_cast<TBlockHeader*>(AllocateAlignedBlock(blocks_ != nullptr));
+    block->Arena = this;
+    block->Next = blocks_;
+    blocks_ = block;
+    ++blockCount_;
+    next_ = reinterpret_cast<char*>(block) + kFirstSlot;
+    end_ = reinterpret_cast<char*>(block) + kAlignedBlockSize;
+    MarkUnusable(next_, static_cast<size_t>(end_ - next_));
+}
+
+void TkxNodeArena::Rewind() noexcept {
+    if (!blocks_) return;
+    while (blocks_->Next) {
+        TBlockHeader* block = blocks_;
+        blocks_ = block->Next;
+        MarkUsable(block, kAlignedBlockSize);
+        FreeAlignedBlock(block);
+        --blockCount_;
+    }
+    for (void*& list : freeSlots_) list = nullptr;
+    next_ = reinterpret_cast<char*>(blocks_) + kFirstSlot;
+    end_ = reinterpret_cast<char*>(blocks_) + kAlignedBlockSize;
+    MarkUnusable(next_, static_cast<size_t>(end_ - next_));
+}
+
+}  // namespace quiddoc

@@ -1,0 +1,104 @@
+// Node storage: slot reuse per size, blocks given back when a document is
+// emptied, and nodes that outlive their document or were made without one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/AlignedBlocks.h"
+#include "quiddoc/NodeArena.h"
+#include "quiddoc/Quiddoc.h"
+
+using namespace quiddoc;
+
+namespace {
+
+// Frees an owned arena at the end of a test.
+struct TOwnedArena {
+    TkxNodeArena* arena = TkxNodeArena::Create();
+    ~TOwnedArena() { arena->ReleaseOwner(); }
+};
+
+TEST(NodeArena, FreedSlotIsReusedOnlyForItsSize) {
+    TOwnedArena owned;
+    TkxNodeArena& arena = *owned.arena;
+    void* keep = arena.Allocate(8);  // keeps the arena from rewinding
+    void* a = arena.Allocate(64);
+    void* b = arena.Allocate(72);
+    TkxNodeArena::Free(a, 64);
+    void* other = arena.Allocate(72);
+    EXPECT_NE(other, a);
+    EXPECT_EQ(arena.Allocate(64), a);
+    // 60 rounds up to the same slot size as 64.
+    TkxNodeArena::Free(a, 64);
+    EXPECT_EQ(arena.Allocate(60), a);
+    EXPECT_EQ(arena.LiveSlots(), 4);
+    const std::vector<std::pair<void*, size_t>> taken = {{keep, 8}, {a, 60}, {b, 72}, {other, 72}};
+    for (auto [slot, size] : taken) TkxNodeArena::Free(slot, size);
+    EXPECT_EQ(arena.LiveSlots(), 0);
+}
+
+TEST(NodeArena, SlotsSpanBlocksAndEmptyArenaKeepsOneBlock) {
+    TOwnedArena owned;
+    TkxNodeArena& arena = *owned.arena;
+    const size_t count = 3 * kAlignedBlockSize / 64;
+    std::vector<void*> slots;
+    std::set<void*> distinct;
+    for (size_t i = 0; i < count; ++i) {
+        slots.push_back(arena.Allocate(64));
+        distinct.insert(slots.back());
+        *static_cast<size_t*>(slots.back()) = i;  // every slot is writable
+    }
+    EXPECT_EQ(distinct.size(), count);
+    EXPECT_GE(arena.BlockCount(), 3);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(*static_cast<size_t*>(slots[i]), i) << i;
+    for (void* slot : slots) TkxNodeArena::Free(slot, 64);
+    EXPECT_EQ(arena.BlockCount(), 1);
+    // Rewound: the next slot comes from the start of the kept block.
+    void* again = arena.Allocate(64);
+    EXPECT_EQ(AlignedBlockOf(again), AlignedBlockOf(slots.front()));
+    TkxNodeArena::Free(again, 64);
+}
+
+TEST(NodeArena, DocumentGivesBlocksBackWhenLoadingAgain) {
+    std::string big = "<r>";
+    while (big.size() < 4 * kAlignedBlockSize) big += "<item n=\"1\">text</item>";
+    big += "</r>";
+    TQuiddoc doc;
+    doc.LoadFromText(big);
+    EXPECT_GT(doc.NodeArena().BlockCount(), 1);
+    doc.LoadFromText("<r></r>");
+    EXPECT_EQ(doc.NodeArena().BlockCount(), 1);
+    ASSERT_NE(doc.RootElement(), nullptr);
+    EXPECT_EQ(doc.RootElement()->GetName(), "r");
+}
+
+TEST(NodeArena, NodeOutlivesItsDocument) {
+    std::unique_ptr<TXmlNode> kept;
+    {
+        TQuiddoc doc;
+        doc.LoadFromText("<r><a x=\"1\">t</a><b/></r>");
+        TXmlNode* root = doc.RootElement();
+        kept = root->DetachSubNode(root->ChildElementAt(0));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->GetName(), "a");
+    }
+    kept.reset();  // its arena goes with it; the sanitizer build checks the memory
+}
+
+TEST(NodeArena, NodesWithoutDocumentArenaAndFailedConstruction) {
+    TQuiddoc doc;
+    auto made = std::make_unique<TkxElement>(&doc);  // plain new: the shared arena
+    made->SetName("loose");
+    doc.RootElement()->AddSubNode(std::move(made));
+    EXPECT_EQ(doc.RootElement()->ChildElementAt(0)->GetName(), "loose");
+
+    const int64_t live = TkxNodeArena::Shared().LiveSlots();
+    EXPECT_THROW(TkxElement::Create(nullptr), EQuiddocError);
+    EXPECT_THROW(std::make_unique<TkxCharData>(nullptr), EQuiddocError);
+    EXPECT_EQ(TkxNodeArena::Shared().LiveSlots(), live);
+}
+
+}  // namespace
