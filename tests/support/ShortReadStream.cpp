@@ -12,7 +12,7 @@ TShortReadStream::TShortReadStream(std::string content, std::vector<int64_t> rea
 
 int64_t TShortReadStream::Read(void* buffer, int64_t count) {
     ++readCalls_;
-    const int64_t size = Size();
+    const auto size = static_cast<int64_t>(content_.size());
     if (count <= 0 || position_ < 0 || position_ >= size) return 0;
     const int64_t limit = std::max<int64_t>(readLimits_[nextLimit_], 1);
     nextLimit_ = (nextLimit_ + 1) % readLimits_.size();
