@@ -1,0 +1,55 @@
+// Loading a document and walking its elements and attributes.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "SampleCheck.h"
+#include "quiddoc/Quiddoc.h"
+
+using namespace quiddoc;
+
+int main() {
+    const std::string fileName =
+        (std::filesystem::temp_directory_path() / ("guide_" + std::to_string(::getpid()) + ".xml")).string();
+    std::ofstream(fileName) << "<?xml version=\"1.0\"?>\n"
+                               "<catalog version=\"2\">\n"
+                               "  <book id=\"b1\"><title> The Art of Markup </title><price>12.50</price></book>\n"
+                               "  <book id=\"b2\"><title>Fish &amp; Chips</title></book>\n"
+                               "</catalog>\n";
+
+    TQuiddoc doc;
+    doc.LoadFromFile(fileName);          // XML text in any supported encoding, or binary XML
+    doc.SetWhitespaceMode(wmIndented);   // trim text, drop whitespace-only nodes
+
+    TXmlNode* catalog = doc.RootElement();                  // first top-level element
+    std::string version = catalog->AttrValueNamed("version");  // "2"
+    for (int i = 0; i < catalog->ChildElementCount(); ++i) {
+        TXmlNode* book = catalog->ChildElementAt(i);
+        std::printf("%s: %s\n", book->AttrValueNamed("id").c_str(),
+                    book->SubNodeTextOr("title", "(untitled)").c_str());
+    }
+    SAMPLE_CHECK(version == "2");
+    SAMPLE_CHECK(catalog->ChildElementCount() == 2);
+    SAMPLE_CHECK(catalog->ChildElementAt(0)->SubNodeTextOr("title", "") == "The Art of Markup");
+
+    TXmlNode* second = catalog->ChildElementAt(1);
+    TXmlNode* title = second->SubNodeNamed("title");  // nullptr when there is none
+    std::string text = title->GetValue();             // entities resolved: "Fish & Chips"
+    for (int i = 0; i < second->AttrCount(); ++i)
+        std::printf("%s=%s\n", second->AttrNameAt(i).c_str(), second->AttrValueAt(i).c_str());
+    SAMPLE_CHECK(text == "Fish & Chips");
+    SAMPLE_CHECK(second->SubNodeNamed("price") == nullptr);
+
+    // Every node in document order, attributes and text included.
+    int elements = 0;
+    for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node))
+        if (node->GetKind() == TkxNodeKind::Element) ++elements;
+    SAMPLE_CHECK(elements == 6);
+
+    doc.LoadFromText("<note>loaded from a string</note>");
+    SAMPLE_CHECK(doc.RootElement()->GetValue() == "loaded from a string");
+    std::filesystem::remove(fileName);
+    return 0;
+}
