@@ -1,6 +1,8 @@
 // Saving binary XML: the header, the renumbering of the string ids by use,
 // the string table block of the shared strings and the node records, with an
 // optional encoding of the payload.
+#include <vector>
+
 #include "binxml/BinaryXml.h"
 #include "binxml/RecordFields.h"
 #include "kxStreams/FastMemStream.h"
@@ -70,19 +72,26 @@ void TkxBinaryXml::PrepareStringIds() {
     TQuiddoc& document = RequireDocument();
     TkxSymbolTable& table = *document.SymbolTable();
     const int32_t entryCount = table.EntryCount();
+    // The entry each id stands for: itself, or the earlier entry of the same
+    // text when a loaded stream held a text twice, so that a save writes
+    // every text once.
+    std::vector<int32_t> kept(static_cast<size_t>(entryCount) + 1, 0);
+    for (int32_t id = 1; id <= entryCount; ++id) {
+        const int32_t first = table.FindId(table.TextView(id));
+        kept[static_cast<size_t>(id)] = first >= 0 ? first : id;
+    }
     idRemap_.assign(static_cast<size_t>(entryCount) + 1, 0);
     table.ResetUses();
-    const TkxStringIdMap countUse = [&table](int32_t id) {
-        if (id != 0) table.CountUse(id);
-        return id;
+    // An id the table does not hold (a stale one) reads as the empty text;
+    // it becomes the empty text's id.
+    const TkxStringIdMap countUse = [&](int32_t id) {
+        const int32_t entry = id > 0 && id <= entryCount ? kept[static_cast<size_t>(id)] : 0;
+        if (entry != 0) table.CountUse(entry);
+        return entry;
     };
     ForEachNode(document, [&](TXmlNode& node) { VisitStringIds(node, countUse); });
     table.OrderByUse(idRemap_);
-    // An id the table does not hold (a stale one) reads as the empty text;
-    // it becomes the empty text's id.
-    const TkxStringIdMap renumber = [this, entryCount](int32_t id) {
-        return id > 0 && id <= entryCount ? idRemap_[static_cast<size_t>(id)] : 0;
-    };
+    const TkxStringIdMap renumber = [this](int32_t id) { return idRemap_[static_cast<size_t>(id)]; };
     ForEachNode(document, [&](TXmlNode& node) { VisitStringIds(node, renumber); });
 }
 

@@ -172,6 +172,22 @@ TEST(BinaryFormat, KindSeventeenEndsTheRecordsKeepingEarlierNodes) {
     EXPECT_TRUE(reader.Logged(mlInfo, "total node count: 1"));
 }
 
+// Progress: after the string table block, then every 100 nodes.
+TEST(BinaryFormat, ProgressEveryHundredNodes) {
+    TQuiddoc source;
+    for (int i = 1; i < 250; ++i) source.RootElement()->AppendNewSubNode("n");
+    const std::string bytes = SaveBinary(source);
+
+    TQuiddoc reader;
+    std::vector<int64_t> positions;
+    reader.OnStreamProgress = [&](TQuiddoc*, int64_t position) { positions.push_back(position); };
+    LoadBinary(reader, bytes);
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_EQ(positions[0], 10 + 4);  // header, then the table block 01 00 01 6E
+    EXPECT_LT(positions[1], positions[2]);
+    EXPECT_LT(positions[2], static_cast<int64_t>(bytes.size()));
+}
+
 // A coder that reverses the payload bytes.
 void Reverse(TStream& source, TStream& target) {
     std::string bytes(static_cast<size_t>(source.Size()), '\0');

@@ -46,14 +46,15 @@ std::vector<std::string> LoadFailures(const TLoggedDocument& document) {
 }
 
 // The loaded tree is whole: it saves as text and as binary, and the binary
-// loads again without failing and with as many nodes.
+// loads again without any failure (a text held twice is saved once) and with
+// as many nodes.
 void ExpectConsistent(TQuiddoc& document, const std::string& label) {
     const int64_t count = NodeCount(document);
     document.SaveToUtf8Text();
     TLoggedDocument again;
     LoadBinary(again.Doc, SaveBinary(document));
     EXPECT_EQ(NodeCount(again.Doc), count) << label;
-    EXPECT_TRUE(LoadFailures(again).empty()) << label << ": " << LoadFailures(again).front();
+    EXPECT_TRUE(again.Failures().empty()) << label << ": " << again.Failures().front();
 }
 
 // Element "a" (name inline) with the given sub-node count.
@@ -109,6 +110,20 @@ TEST(BinaryHostile, MalformedStreamsEndWithTheirMessage) {
         EXPECT_EQ(TopLevelShape(reader.Doc), test.shape) << test.name;
         ExpectConsistent(reader.Doc, test.name);
     }
+}
+
+// A stream that holds a text twice loads both copies; a save merges them.
+TEST(BinaryHostile, TextHeldTwiceIsSavedOnce) {
+    TLoggedDocument reader;
+    LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x02, 0x00, 0x01, 'a', 0x00, 0x01, 'a'}) +
+                               Bytes({0x00, 0x01, 0x00, 0x01, 0x02, 0x00, 0x02, 0x03, 0x10}));
+    EXPECT_EQ(reader.Failures(), std::vector<std::string>{"duplicate symbol!"});
+    EXPECT_EQ(TopLevelShape(reader.Doc), "a('a')");
+    EXPECT_EQ(reader.Doc.RootElement()->GetValue(), "a");
+
+    const std::string saved = SaveBinary(reader.Doc);
+    EXPECT_EQ(Hex(saved), Hex(UncodedHeader() + Bytes({0x01, 0x00, 0x01, 'a'}) +
+                              Bytes({0x00, 0x01, 0x00, 0x01, 0x02, 0x00, 0x02, 0x02, 0x10})));
 }
 
 // Indices that point past the sub-nodes are kept within them: no head nodes
