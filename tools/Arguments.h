@@ -38,13 +38,13 @@ public:
     const std::vector<std::string>& Operands() const { return operands_; }
 
 private:
-    friend TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> specs);
+    friend TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> optionSpecs);
     std::vector<std::pair<std::string, std::optional<std::string>>> options_;
     std::vector<std::string> operands_;
 };
 
 // Fails with EUsageError for an unknown option, a missing value or a value
 // given to a switch.
-TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> specs);
+TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> optionSpecs);
 
 }  // namespace quiddoc::tool
