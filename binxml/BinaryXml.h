@@ -19,8 +19,8 @@
 #include "binxml/RecordLayout.h"
 #include "binxml/StreamPrimitives.h"
 #include "kxDebug/kxDebug.h"
-#include "quiddoc/NodeKind.h"
 #include "platform/Stream.h"
+#include "quiddoc/NodeKind.h"
 
 namespace quiddoc {
 
@@ -59,9 +59,12 @@ public:
     // to seek and change its size.
     virtual void SaveToStream(TStream& stream);
     // Reads a whole binary stream into Document, from the stream's position.
-    // A coded payload is decoded back into this stream, which must then be a
-    // writable memory stream. Malformed input never raises: it ends the load
-    // with an mlFailure message and keeps the nodes read completely so far.
+    // A memory stream is read in place, and a coded payload is decoded back
+    // into it; any other stream is first copied into memory from its
+    // position on. Malformed input never raises (but for a malformed plain
+    // size of a coded payload, which fails with EFilerError before the
+    // document is touched): it ends the load with an mlFailure message and
+    // keeps the nodes read completely so far.
     virtual void LoadFromStream(TStream& stream);
     // The named file, read into memory, through LoadFromStream.
     void LoadFromFile(const std::string& fileName);

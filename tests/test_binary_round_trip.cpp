@@ -101,6 +101,15 @@ TEST(BinaryRoundTrip, FilesLoadThroughEitherEntryPoint) {
     detected.LoadFromFile(path);
     EXPECT_EQ(detected.SaveToUtf8Text(), text);
 
+    // A stream other than a memory stream is read into memory first.
+    TQuiddoc fromFileStream;
+    UseGeneratorForm(fromFileStream);
+    TkxBinaryXml codec(&fromFileStream);
+    codec.SetDocument(&fromFileStream);
+    TFileStream file(path, fmOpenRead);
+    codec.LoadFromStream(file);
+    EXPECT_EQ(fromFileStream.SaveToUtf8Text(), text);
+
     EXPECT_THROW(direct.LoadFromBinaryFile(path + ".missing"), EFileOpenError);
     EXPECT_THROW(source.SaveToBinaryFile("/nonexistent-dir/x.bxm"), EFileCreateError);
 }
