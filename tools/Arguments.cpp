@@ -6,14 +6,14 @@ namespace quiddoc::tool {
 
 namespace {
 
-const TOptionSpec* FindLong(std::span<const TOptionSpec> optionSpecs, std::string_view name) {
-    auto it = std::find_if(optionSpecs.begin(), optionSpecs.end(), [name](const TOptionSpec& s) { return s.Name == name; });
-    return it == optionSpecs.end() ? nullptr : &*it;
+const TToolOption* FindLong(std::span<const TToolOption> acceptedOptions, std::string_view name) {
+    auto it = std::find_if(acceptedOptions.begin(), acceptedOptions.end(), [name](const TToolOption& s) { return s.Name == name; });
+    return it == acceptedOptions.end() ? nullptr : &*it;
 }
 
-const TOptionSpec* FindShort(std::span<const TOptionSpec> optionSpecs, char letter) {
-    auto it = std::find_if(optionSpecs.begin(), optionSpecs.end(), [letter](const TOptionSpec& s) { return s.Short == letter; });
-    return it == optionSpecs.end() ? nullptr : &*it;
+const TToolOption* FindShort(std::span<const TToolOption> acceptedOptions, char letter) {
+    auto it = std::find_if(acceptedOptions.begin(), acceptedOptions.end(), [letter](const TToolOption& s) { return s.Short == letter; });
+    return it == acceptedOptions.end() ? nullptr : &*it;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::optional<std::string> TArguments::Value(std::string_view name) const {
     return it == options_.rend() ? std::nullopt : it->second;
 }
 
-TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> optionSpecs) {
+TArguments ParseArguments(std::span<const std::string> args, std::span<const TToolOption> acceptedOptions) {
     TArguments parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -43,24 +43,24 @@ TArguments ParseArguments(std::span<const std::string> args, std::span<const TOp
         const bool isLong = arg[1] == '-';
         std::string_view name;
         std::optional<std::string> inlineValue;
-        const TOptionSpec* optionSpec = nullptr;
+        const TToolOption* option = nullptr;
         if (isLong) {
             const std::string_view body = std::string_view(arg).substr(2);
             const size_t eq = body.find('=');
             name = body.substr(0, eq);
             if (eq != std::string_view::npos) inlineValue = std::string(body.substr(eq + 1));
-            optionSpec = FindLong(optionSpecs, name);
+            option = FindLong(acceptedOptions, name);
         } else {
-            optionSpec = FindShort(optionSpecs, arg[1]);
-            if (optionSpec && arg.size() > 2) {
-                if (optionSpec->Value == TValueUse::None)
+            option = FindShort(acceptedOptions, arg[1]);
+            if (option && arg.size() > 2) {
+                if (option->Value == TValueUse::None)
                     throw EUsageError("option '-" + std::string(1, arg[1]) + "' takes no value");
                 inlineValue = arg.substr(2);
             }
         }
-        if (!optionSpec) throw EUsageError("unrecognized option '" + arg + "'");
-        const std::string shown = "--" + std::string(optionSpec->Name);
-        switch (optionSpec->Value) {
+        if (!option) throw EUsageError("unrecognized option '" + arg + "'");
+        const std::string shown = "--" + std::string(option->Name);
+        switch (option->Value) {
             case TValueUse::None:
                 if (inlineValue) throw EUsageError("option '" + shown + "' takes no value");
                 break;
@@ -73,7 +73,7 @@ TArguments ParseArguments(std::span<const std::string> args, std::span<const TOp
             case TValueUse::Optional:
                 break;
         }
-        parsed.options_.emplace_back(std::string(optionSpec->Name), std::move(inlineValue));
+        parsed.options_.emplace_back(std::string(option->Name), std::move(inlineValue));
     }
     return parsed;
 }

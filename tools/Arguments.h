@@ -23,7 +23,7 @@ enum class TValueUse : uint8_t {
     Optional,  // "--name" or "--name=value" (never the next argument)
 };
 
-struct TOptionSpec {
+struct TToolOption {
     std::string_view Name;  // long name, without "--"
     char Short = 0;         // one-letter form, 0 for none
     TValueUse Value = TValueUse::None;
@@ -38,13 +38,13 @@ public:
     const std::vector<std::string>& Operands() const { return operands_; }
 
 private:
-    friend TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> optionSpecs);
+    friend TArguments ParseArguments(std::span<const std::string> args, std::span<const TToolOption> acceptedOptions);
     std::vector<std::pair<std::string, std::optional<std::string>>> options_;
     std::vector<std::string> operands_;
 };
 
 // Fails with EUsageError for an unknown option, a missing value or a value
 // given to a switch.
-TArguments ParseArguments(std::span<const std::string> args, std::span<const TOptionSpec> optionSpecs);
+TArguments ParseArguments(std::span<const std::string> args, std::span<const TToolOption> acceptedOptions);
 
 }  // namespace quiddoc::tool

@@ -19,7 +19,7 @@ struct TToolCommand {
     std::string_view Name;
     std::string_view Summary;  // one line for the command list
     std::string_view Help;     // the whole text of "quiddoc NAME --help"
-    std::vector<TOptionSpec> Options;
+    std::vector<TToolOption> Options;
     // Runs on the one FILE operand ("-" for standard input); answers the exit
     // status. Failures of reading and writing are raised.
     int (*Run)(const TArguments& args, const std::string& file);

@@ -56,10 +56,10 @@ int ShowText(std::string_view text) {
 }
 
 int RunCommand(const TToolCommand& command, std::span<const std::string> args) {
-    std::vector<TOptionSpec> optionSpecs = command.Options;
-    optionSpecs.push_back({kHelpOption, 'h', TValueUse::None});
-    optionSpecs.push_back({kOutputOption, 'o', TValueUse::Required});
-    const TArguments parsed = ParseArguments(args, optionSpecs);
+    std::vector<TToolOption> acceptedOptions = command.Options;
+    acceptedOptions.push_back({kHelpOption, 'h', TValueUse::None});
+    acceptedOptions.push_back({kOutputOption, 'o', TValueUse::Required});
+    const TArguments parsed = ParseArguments(args, acceptedOptions);
     if (parsed.Has(kHelpOption)) return ShowText(command.Help);
     const std::vector<std::string>& operands = parsed.Operands();
     if (operands.empty()) throw EUsageError("missing FILE operand (\"-\" reads standard input)");
