@@ -57,27 +57,29 @@ uint64_t TkxSymbolIndex::Hash(std::string_view text) const {
 size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash) const {
     if (slots_.empty()) return 0;
     const size_t mask = slots_.size() - 1;
+    const uint64_t hashBits = hash & 0xFFFFFFFFu;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t ref = slots_[slot];
-        if (ref == 0 || SameText(*arena_.At(ref), text)) return slot;
+        const uint64_t entry = slots_[slot];
+        if (entry == 0) return slot;
+        if (HashBitsOf(entry) == hashBits && SameText(*arena_.At(RefOf(entry)), text)) return slot;
     }
 }
 
 const TkxSymbol* TkxSymbolIndex::Find(std::string_view text, uint64_t hash) const {
     if (slots_.empty()) return nullptr;
-    const uint32_t ref = slots_[SlotOf(text, hash)];
+    const uint32_t ref = RefOf(slots_[SlotOf(text, hash)]);
     return ref != 0 ? arena_.At(ref) : nullptr;
 }
 
 void TkxSymbolIndex::Grow() {
-    std::vector<uint32_t> old = std::move(slots_);
+    std::vector<uint64_t> old = std::move(slots_);
     slots_.assign(old.empty() ? kMinSlots : old.size() * 2, 0);
     const size_t mask = slots_.size() - 1;
-    for (const uint32_t ref : old) {
-        if (ref == 0) continue;
-        size_t slot = Hash(arena_.At(ref)->View()) & mask;
+    for (const uint64_t entry : old) {
+        if (entry == 0) continue;
+        size_t slot = HashBitsOf(entry) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = ref;
+        slots_[slot] = entry;
     }
 }
 

@@ -1,6 +1,8 @@
-// Hash index from text to entry: open addressing with linear probing, one
-// 32-bit arena reference per slot (0 = empty slot). A hit reads the slot and
-// then the entry, whose header and text lie together.
+// Hash index from text to entry: open addressing with linear probing. A slot
+// holds the entry's 32-bit arena reference (0 = empty slot) and the low 32
+// bits of its text's hash, so that probing past other entries and growing
+// the table read no entry; a hit reads the slot and then the entry, whose
+// header and text lie together.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +33,16 @@ public:
 
 private:
     size_t SlotOf(std::string_view text, uint64_t hash) const;
+    static uint64_t MakeSlot(uint64_t hash, uint32_t ref) { return hash << 32 | ref; }
+    static uint32_t RefOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
+    // The hash bits kept in a slot; the home slot of an entry follows from
+    // them as long as the table has fewer than 2^32 slots.
+    static uint64_t HashBitsOf(uint64_t slot) { return slot >> 32; }
     bool Full() const { return (static_cast<size_t>(count_) + 1) * 2 > slots_.size(); }
     void Grow();
 
     const TkxSymbolArena& arena_;
-    std::vector<uint32_t> slots_;
+    std::vector<uint64_t> slots_;
     int32_t count_ = 0;
     uint64_t seed_;
 };
@@ -44,13 +51,13 @@ template <class MakeEntry>
 TkxSymbol* TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added) {
     size_t slot = SlotOf(text, hash);
     added = slots_.empty() || slots_[slot] == 0;
-    if (!added) return arena_.At(slots_[slot]);
+    if (!added) return arena_.At(RefOf(slots_[slot]));
     if (Full()) {
         Grow();
         slot = SlotOf(text, hash);
     }
     const uint32_t ref = makeEntry();
-    slots_[slot] = ref;
+    slots_[slot] = MakeSlot(hash, ref);
     ++count_;
     return arena_.At(ref);
 }
