@@ -1,6 +1,6 @@
-// Blank trimming and splitting on views, for the parsers: they cut the
-// reader's buffer without copying. Blanks are the bytes 0x00 to 0x20, as in
-// TrimBlanks and SplitBlanks.
+// Blank trimming and splitting on views: the parsers cut the reader's buffer
+// without copying, and TrimBlanks and SplitBlanks are built on the same split.
+// Blanks are the bytes 0x00 to 0x20.
 #pragma once
 
 #include <cstddef>

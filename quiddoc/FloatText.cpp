@@ -80,6 +80,31 @@ bool TryReadSpecialWord(std::string_view text, double& value) {
     return false;
 }
 
+// digitText with the decimal point after its first `point` digits: zeros
+// pad up to a point outside the digits, ".5" has no leading zero, and a point
+// at the end is left out. Built front to back in one string.
+std::string WithDecimalPoint(const std::string& digitText, int point) {
+    const size_t length = digitText.size();
+    std::string text;
+    if (point <= 0) {
+        const size_t zeros = static_cast<size_t>(-static_cast<int64_t>(point));
+        text.reserve(1 + zeros + length);
+        text += '.';
+        text.append(zeros, '0');
+        text += digitText;
+    } else if (static_cast<size_t>(point) >= length) {
+        text.reserve(static_cast<size_t>(point));
+        text += digitText;
+        text.append(static_cast<size_t>(point) - length, '0');
+    } else {
+        text.reserve(length + 1);
+        text.append(digitText, 0, static_cast<size_t>(point));
+        text += '.';
+        text.append(digitText, static_cast<size_t>(point), std::string::npos);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string FormatFloatText(int digits, bool exponentAllowed, double value) {
@@ -118,22 +143,12 @@ std::string FormatFloatText(int digits, bool exponentAllowed, double value) {
         exponent = point - 1;
         point = 1;
     }
-    std::string s = std::to_string(n);
-    if (digits < point) {
-        s.append(static_cast<size_t>(point - digits), '0');
-        digits = point;
+    std::string result = sign;
+    result += WithDecimalPoint(std::to_string(n), point);
+    if (exponent != 0) {
+        result += 'E';
+        result += std::to_string(exponent);
     }
-    if (point < 0) {
-        s.insert(0, static_cast<size_t>(-point), '0');
-        point = 0;
-    }
-    if (point == 0) {
-        s.insert(0, ".");
-    } else if (point < digits) {
-        s.insert(static_cast<size_t>(point), ".");
-    }
-    std::string result = sign + s;
-    if (exponent != 0) result += "E" + std::to_string(exponent);
     return result;
 }
 

@@ -1,21 +1,10 @@
 #include "quiddoc/TextHelpers.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "quiddoc/BlankSpans.h"
 
 namespace quiddoc {
-
-namespace {
-
-// [begin, end) of the text without leading and trailing blanks.
-void CoreBounds(std::string_view text, size_t& begin, size_t& end) {
-    begin = 0;
-    end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-}
-
-}  // namespace
 
 std::string TrimBlanks(std::string text) {
     bool trimmed;
@@ -23,22 +12,19 @@ std::string TrimBlanks(std::string text) {
 }
 
 std::string TrimBlanksWithFlag(std::string text, bool& trimmed) {
-    size_t begin, end;
-    CoreBounds(text, begin, end);
-    trimmed = end - begin < text.size();
+    const TkxBlankSpans spans = SplitBlankSpans(text);
+    trimmed = spans.Core.size() < text.size();
     if (trimmed) {
-        text.erase(end);
-        text.erase(0, begin);
+        const size_t coreStart = spans.Leading.size();
+        text.erase(coreStart + spans.Core.size());
+        text.erase(0, coreStart);
     }
     return text;
 }
 
 TkxBlankSplit SplitBlanks(std::string_view text) {
-    size_t begin, end;
-    CoreBounds(text, begin, end);
-    if (begin == end) return {std::string(text), std::string(), std::string()};
-    return {std::string(text.substr(0, begin)), std::string(text.substr(begin, end - begin)),
-            std::string(text.substr(end))};
+    const TkxBlankSpans spans = SplitBlankSpans(text);
+    return {std::string(spans.Leading), std::string(spans.Core), std::string(spans.Trailing)};
 }
 
 std::string ExpandLineEnds(std::string text, TkxLineBreakStyle style) {

@@ -362,7 +362,15 @@ std::string TXmlNode::AttrValueNamed(std::string_view name) const {
 
 void TXmlNode::SetAttrValueNamed(std::string_view name, std::string_view value) {
     TkxAttribute* attribute = AttrNamed(name);
+    if (!attribute && GetKind() == TkxNodeKind::Element) {
+        // An element writes its start tag from its head nodes only, so a new
+        // attribute joins them; a node AddAttr refuses is freed there.
+        AddNewAttr(name, value);
+        return;
+    }
     if (!attribute) {
+        // Declarations write every sub-node: appending keeps the order in
+        // which their pseudo-attributes were set.
         auto created = TkxAttribute::CreateWithName(ownerDocument_, name);
         attribute = created.get();
         AddSubNode(std::move(created));

@@ -145,8 +145,9 @@ public:
     std::string AttrValueAt(int index) const;
     TkxAttribute* AttrNamed(std::string_view name) const;
     std::string AttrValueNamed(std::string_view name) const;
-    // Sets the value of the attribute named name; a missing one is appended
-    // at the end of the sub-nodes with AddSubNode.
+    // Sets the value of the attribute named name. A missing one is added to
+    // an element with AddAttr (after its head nodes, so the start tag writes
+    // it); on any other node it is appended with AddSubNode.
     void SetAttrValueNamed(std::string_view name, std::string_view value);
     // Creates an attribute and adds it with AddAttr.
     void AddNewAttr(std::string_view name, std::string_view value);

@@ -48,6 +48,20 @@ T ReadOr(bool (*read)(std::string_view, T&), std::string_view text, T defaultVal
     return read(text, value) ? value : defaultValue;
 }
 
+// An empty text reads as the default.
+template <typename Text, typename TextView>
+Text NonEmptyOr(Text text, TextView defaultValue) {
+    return text.empty() ? Text(defaultValue) : text;
+}
+
+// The value of the sub-node named name read by readOr, or the default when
+// there is no such sub-node.
+template <typename T>
+T SubNodeValueOr(const TXmlNode& node, std::string_view name, T (TXmlNode::*readOr)(T) const, T defaultValue) {
+    const TXmlNode* subNode = node.SubNodeNamed(name);
+    return subNode ? (subNode->*readOr)(defaultValue) : defaultValue;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- value
@@ -111,18 +125,15 @@ double TXmlNode::AttrFloatOr(std::string_view name, double defaultValue) const {
 }
 
 std::string TXmlNode::AttrTextOr(std::string_view name, std::string_view defaultValue) const {
-    std::string text = AttrValueNamed(name);
-    return text.empty() ? std::string(defaultValue) : text;
+    return NonEmptyOr(AttrValueNamed(name), defaultValue);
 }
 
 std::u16string TXmlNode::AttrWideOr(std::string_view name, std::u16string_view defaultValue) const {
-    std::u16string text = Utf8TextToWide(AttrValueNamed(name));
-    return text.empty() ? std::u16string(defaultValue) : text;
+    return NonEmptyOr(Utf8TextToWide(AttrValueNamed(name)), defaultValue);
 }
 
 std::string TXmlNode::AttrAnsiOr(std::string_view name, std::string_view defaultValue) const {
-    std::string text = Utf8TextToCodepage(AttrValueNamed(name), SystemCodePage);
-    return text.empty() ? std::string(defaultValue) : text;
+    return NonEmptyOr(Utf8TextToCodepage(AttrValueNamed(name), SystemCodePage), defaultValue);
 }
 
 TkxDateTime TXmlNode::AttrDateTimeOr(std::string_view name, TkxDateTime defaultValue) const {
@@ -132,28 +143,23 @@ TkxDateTime TXmlNode::AttrDateTimeOr(std::string_view name, TkxDateTime defaultV
 // ---------------------------------------------------------------- sub-node readers
 
 bool TXmlNode::SubNodeBoolOr(std::string_view name, bool defaultValue) const {
-    const TXmlNode* node = SubNodeNamed(name);
-    return node ? node->ValueBoolOr(defaultValue) : defaultValue;
+    return SubNodeValueOr(*this, name, &TXmlNode::ValueBoolOr, defaultValue);
 }
 
 TkxDateTime TXmlNode::SubNodeDateTimeOr(std::string_view name, TkxDateTime defaultValue) const {
-    const TXmlNode* node = SubNodeNamed(name);
-    return node ? node->ValueDateTimeOr(defaultValue) : defaultValue;
+    return SubNodeValueOr(*this, name, &TXmlNode::ValueDateTimeOr, defaultValue);
 }
 
 double TXmlNode::SubNodeFloatOr(std::string_view name, double defaultValue) const {
-    const TXmlNode* node = SubNodeNamed(name);
-    return node ? node->ValueFloatOr(defaultValue) : defaultValue;
+    return SubNodeValueOr(*this, name, &TXmlNode::ValueFloatOr, defaultValue);
 }
 
 int32_t TXmlNode::SubNodeIntOr(std::string_view name, int32_t defaultValue) const {
-    const TXmlNode* node = SubNodeNamed(name);
-    return node ? node->ValueIntOr(defaultValue) : defaultValue;
+    return SubNodeValueOr(*this, name, &TXmlNode::ValueIntOr, defaultValue);
 }
 
 int64_t TXmlNode::SubNodeInt64Or(std::string_view name, int64_t defaultValue) const {
-    const TXmlNode* node = SubNodeNamed(name);
-    return node ? node->ValueInt64Or(defaultValue) : defaultValue;
+    return SubNodeValueOr(*this, name, &TXmlNode::ValueInt64Or, defaultValue);
 }
 
 std::string TXmlNode::SubNodeTextOr(std::string_view name, std::string_view defaultValue) const {

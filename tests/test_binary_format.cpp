@@ -18,15 +18,9 @@ using testing::Bytes;
 using testing::Hex;
 using testing::LoadBinary;
 using testing::SaveBinary;
-using testing::Shape;
+using testing::TopLevelShape;
 using testing::TLoggedDocument;
 using testing::UncodedHeader;
-
-std::string TopLevelShape(const TQuiddoc& document) {
-    std::string shapes;
-    for (const TXmlNode* node : document.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
-    return shapes;
-}
 
 // A document whose only node is the element "a", closing style unset.
 const std::string kSingleElement = UncodedHeader() + Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x61,

@@ -20,15 +20,9 @@ using testing::GenerateXmlDocument;
 using testing::Hex;
 using testing::LoadBinary;
 using testing::SaveBinary;
-using testing::Shape;
+using testing::TopLevelShape;
 using testing::TLoggedDocument;
 using testing::UncodedHeader;
-
-std::string TopLevelShape(const TQuiddoc& document) {
-    std::string shapes;
-    for (const TXmlNode* node : document.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
-    return shapes;
-}
 
 int64_t NodeCount(const TQuiddoc& document) {
     int64_t count = 0;

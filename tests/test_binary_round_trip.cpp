@@ -3,15 +3,12 @@
 // of a binary file against the dump of the text it came from.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "quiddoc/Quiddoc.h"
 #include "support/BinaryFixtures.h"
+#include "support/CommandRuns.h"
 #include "support/DocumentGenerator.h"
 
 namespace quiddoc {
@@ -114,20 +111,11 @@ TEST(BinaryRoundTrip, FilesLoadThroughEitherEntryPoint) {
     EXPECT_THROW(source.SaveToBinaryFile("/nonexistent-dir/x.bxm"), EFileCreateError);
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// TAVO's standard output for the file, and its exit status.
+// TAVO's standard output and error for the file, and its exit status.
 std::string RunTavo(const std::string& path, int& status) {
-    const std::string output = path + ".out";
-    const std::string command = "'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "' >'" + output + "' 2>&1";
-    const int rc = std::system(command.c_str());
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return Slurp(output);
+    const testing::TRun run = testing::RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "'");
+    status = run.status;
+    return run.out + run.err;
 }
 
 TEST(BinaryRoundTrip, TavoDumpsABinaryFileAsTheTextItCameFrom) {

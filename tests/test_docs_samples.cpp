@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/TempFiles.h"
+
 namespace {
 
-std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using quiddoc::testing::ReadWholeFile;
 
 std::string Trimmed(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t\r");
@@ -68,10 +64,10 @@ TEST(DocsSamples, GuideCodeBlocksComeFromTheSamples) {
     const std::filesystem::path docs = QUIDDOC_DOCS_DIR;
     std::vector<std::vector<std::string>> samples;
     for (const auto& entry : std::filesystem::directory_iterator(docs / "samples"))
-        if (entry.path().extension() == ".cpp") samples.push_back(TrimmedLines(Slurp(entry.path())));
+        if (entry.path().extension() == ".cpp") samples.push_back(TrimmedLines(ReadWholeFile(entry.path())));
     ASSERT_GE(samples.size(), 7u);
 
-    const std::vector<std::string> blocks = CodeBlocks(Slurp(docs / "guide.md"), "cpp");
+    const std::vector<std::string> blocks = CodeBlocks(ReadWholeFile(docs / "guide.md"), "cpp");
     ASSERT_GE(blocks.size(), 15u);
     for (const std::string& block : blocks) {
         const std::vector<std::string> lines = TrimmedLines(block);

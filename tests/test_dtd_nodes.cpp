@@ -2,30 +2,26 @@
 // declarations: reading, values, messages, copying and written forms.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/CommandRuns.h"
 #include "support/MarkupFixtures.h"
 #include "support/NodeFixtures.h"
+#include "support/TempFiles.h"
 
 using namespace quiddoc;
+using quiddoc::testing::ExpectReadBack;
+using quiddoc::testing::PlainDocument;
 using quiddoc::testing::TMarkupSource;
+using quiddoc::testing::TReadBackCase;
 using quiddoc::testing::WrittenDocument;
 using quiddoc::testing::WrittenForm;
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-TQuiddoc& PlainDocument(TQuiddoc& doc, TkxWhitespaceMode mode = wmPlain) {
-    doc.SetWhitespaceMode(mode);
-    doc.SetLineBreakStyle(lbLF);
-    return doc;
-}
 
 TkxDocType& AsDocType(TXmlNode* node) {
     auto* docType = dynamic_cast<TkxDocType*>(node);
@@ -46,12 +42,11 @@ Texts Declarations(const TXmlNode& node) {
 
 // What the TAVO tool prints for a file holding text.
 std::string TavoDump(const std::string& fileName, const std::string& text) {
-    const std::string path = ::testing::TempDir() + fileName;
-    std::ofstream(path, std::ios::binary) << text;
-    const std::string command = "'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "' > '" + path + ".out'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::ifstream out(path + ".out", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(out), {});
+    const std::string path = quiddoc::testing::WriteTempFile(fileName, text);
+    const quiddoc::testing::TRun run =
+        quiddoc::testing::RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "'");
+    EXPECT_EQ(run.status, 0);
+    return run.out;
 }
 
 }  // namespace
@@ -213,14 +208,7 @@ TEST(DocType, SubsetProblemsEndTheSubsetWithMessages) {
 }
 
 TEST(DtdDeclarations, NamesValuesAndWrittenForms) {
-    struct Case {
-        const char* source;
-        TkxNodeKind kind;
-        const char* name;
-        const char* value;
-        const char* written;  // nullptr: the source itself
-    };
-    const Case cases[] = {
+    const TReadBackCase cases[] = {
         {"<!ELEMENT doc (#PCDATA)>", TkxNodeKind::DtdElement, "doc", "(#PCDATA)", nullptr},
         {"<!element\tp\n(a|b)*  >", TkxNodeKind::DtdElement, "p", "(a|b)*  ", "<!ELEMENT p (a|b)*  >"},
         {"<!ATTLIST img src CDATA #REQUIRED>", TkxNodeKind::DtdAttList, "img", "src CDATA #REQUIRED", nullptr},
@@ -229,20 +217,8 @@ TEST(DtdDeclarations, NamesValuesAndWrittenForms) {
         {"<!ENTITY e 'a'\"b &amp;\">", TkxNodeKind::DtdEntity, "e", "'a'\"b &amp;\"", nullptr},
         {"<!ENTITY e>", TkxNodeKind::DtdEntity, "e", "", "<!ENTITY e >"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
-        TQuiddoc doc;
-        PlainDocument(doc);
-        TMarkupSource source(c.source, doc);
-        TXmlNode* node = source.ReadNode();
-        EXPECT_EQ(source.ParseResult(), node);
-        EXPECT_EQ(node->GetKind(), c.kind);
-        EXPECT_EQ(node->GetName(), c.name);
-        EXPECT_EQ(node->GetValue(), c.value);
-        EXPECT_EQ(node->GetInnerMarkup(), c.value);
-        EXPECT_EQ(WrittenForm(*node), c.written ? c.written : c.source);
-        EXPECT_TRUE(source.Log().Messages().empty()) << source.Log().Messages().front().Text;
-    }
+    for (const TReadBackCase& c : cases)
+        ExpectReadBack(c, [&](TXmlNode& node) { EXPECT_EQ(node.GetInnerMarkup(), c.value); });
 }
 
 TEST(DtdDeclarations, EntityLiteralsAndTheirMessages) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/BinaryFixtures.h"
 #include "support/NodeFixtures.h"
 
 using namespace quiddoc;
@@ -250,4 +251,55 @@ TEST(Element, DtdDeclarationValueIsItsInnerMarkup) {
     EXPECT_EQ(entity->GetValue(), "\"(c)\"'x'");
     EXPECT_EQ(entity->GetInnerMarkup(), "\"(c)\"'x'");
     EXPECT_EQ(TkxElement::Create(&doc)->GetInnerMarkup(), "");
+}
+
+// An attribute set by name that the element lacks joins the head nodes, so
+// the start tag carries it and it survives a save and reload in both forms.
+TEST(Element, AttributeSetByNameIsWrittenInTheStartTag) {
+    struct Case {
+        const char* source;
+        const char* name;
+        const char* value;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"<a></a>", "id", "7", "<a id=\"7\"/>"},
+        {"<a x=\"1\">t<b/></a>", "id", "p&q", "<a x=\"1\" id=\"p&amp;q\">t<b/></a>"},
+        {"<a x=\"1\">t<b/></a>", "X", "2", "<a x=\"2\">t<b/></a>"},  // existing, letter case ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        TQuiddoc doc;
+        doc.SetLineBreakStyle(lbLF);
+        doc.LoadFromText(c.source);
+        TXmlNode* a = doc.RootElement();
+        a->SetAttrValueNamed(c.name, c.value);
+        EXPECT_EQ(a->HeadNodeCount(), a->AttrCount());
+        EXPECT_EQ(a->AttrValueNamed(c.name), c.value);
+        const std::string saved = doc.SaveToUtf8Text();
+        EXPECT_EQ(saved, c.saved);
+
+        TQuiddoc fromText;
+        fromText.SetLineBreakStyle(lbLF);
+        fromText.LoadFromText(saved);
+        EXPECT_EQ(fromText.RootElement()->AttrValueNamed(c.name), c.value);
+        EXPECT_EQ(fromText.SaveToUtf8Text(), saved);
+
+        TQuiddoc fromBinary;
+        fromBinary.SetLineBreakStyle(lbLF);
+        quiddoc::testing::LoadBinary(fromBinary, quiddoc::testing::SaveBinary(doc));
+        EXPECT_EQ(fromBinary.RootElement()->HeadNodeCount(), a->HeadNodeCount());
+        EXPECT_EQ(fromBinary.RootElement()->AttrValueNamed(c.name), c.value);
+        EXPECT_EQ(fromBinary.SaveToUtf8Text(), saved);
+    }
+}
+
+TEST(Element, AttributeSetByNameKeepsTheValue) {
+    TQuiddoc doc;
+    TkxElement* a = BuildSample(doc);
+    a->SetAttrValueNamed("y", "2");
+    EXPECT_EQ(a->HeadNodeCount(), 2);
+    EXPECT_EQ(a->AttrNameAt(1), "y");
+    EXPECT_EQ(a->GetValue(), "t");
+    EXPECT_EQ(WrittenForm(*a), "<a x=\"1\" y=\"2\">t<b/></a>");
 }

@@ -6,14 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/CommandRuns.h"
 #include "support/ShortReadStream.h"
 
 namespace quiddoc {
@@ -68,13 +67,9 @@ std::string ManyChildren(int count) {
 
 // Runs the tool; answers its exit status and what it wrote to standard error.
 int RunTool(const std::string& arguments, std::string& errorText) {
-    const std::string errorFile = "/tmp/quiddoc-faulty-tool-" + std::to_string(getpid()) + ".err";
-    const std::string command = std::string("\"") + QUIDDOC_TAVO_PATH + "\" " + arguments + " 2>" + errorFile;
-    const int status = std::system(command.c_str());
-    std::ifstream in(errorFile, std::ios::binary);
-    errorText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::remove(errorFile.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing::TRun run = testing::RunShellCommand(std::string("\"") + QUIDDOC_TAVO_PATH + "\" " + arguments);
+    errorText = run.err;
+    return run.status;
 }
 
 // Reads deliver the content until failAt, then raise the stream's read failure.

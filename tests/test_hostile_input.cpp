@@ -10,16 +10,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "quiddoc/EncodingTables.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/ShortReadStream.h"
+#include "support/TempFiles.h"
 
 // The largest single request to operator new while tracking is on.
 namespace {
@@ -48,15 +47,9 @@ namespace quiddoc {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadWholeFile;
 
 const fs::path HostileDir = fs::path(QUIDDOC_TEST_DATA_DIR) / "hostile";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // Records the largest allocation made while it lives.
 class TAllocationWatch {
@@ -272,7 +265,7 @@ TEST(HostileInput, LengthFieldsNeverAllocateMoreThanTheBytesPresent) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const std::string bytes = ReadFile(HostileDir / c.File);
+        const std::string bytes = ReadWholeFile(HostileDir / c.File);
         ASSERT_FALSE(bytes.empty());
         TQuiddoc doc;
         std::vector<std::string> failures;
@@ -312,7 +305,7 @@ TEST(HostileInput, MalformedBinaryRecordsEndTheLoadWithAFailure) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         TQuiddoc doc;
-        const std::vector<std::string> failures = LoadBinary(doc, ReadFile(HostileDir / c.File));
+        const std::vector<std::string> failures = LoadBinary(doc, ReadWholeFile(HostileDir / c.File));
         ASSERT_FALSE(failures.empty());
         if (c.Failure) {
             EXPECT_TRUE(Contains(failures, c.Failure));
@@ -371,7 +364,7 @@ TEST(HostileInput, BrokenUnicodeSourcesKeepTheirMarkup) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const std::string source = ReadFile(HostileDir / c.File);
+        const std::string source = ReadWholeFile(HostileDir / c.File);
         TQuiddoc doc;
         doc.LoadFromText(source);
         ASSERT_NE(doc.RootElement(), nullptr);
@@ -383,7 +376,7 @@ TEST(HostileInput, BrokenUnicodeSourcesKeepTheirMarkup) {
 TEST(HostileInput, ChunkBoundariesInsideCharactersAndLineEnds) {
     // A surrogate pair split by the chunk end still makes one character.
     TQuiddoc pair;
-    pair.LoadFromText(ReadFile(HostileDir / "utf16be-pair-split-at-chunk.xml"));
+    pair.LoadFromText(ReadWholeFile(HostileDir / "utf16be-pair-split-at-chunk.xml"));
     const std::u16string value = Utf8TextToWide(pair.RootElement()->GetValue());
     ASSERT_GE(value.size(), 2u);
     EXPECT_EQ(value.substr(value.size() - 2), std::u16string(u"\U0001F600"));
@@ -392,7 +385,7 @@ TEST(HostileInput, ChunkBoundariesInsideCharactersAndLineEnds) {
     // CR LF split by the chunk end folds to one LF.
     TQuiddoc crlf;
     crlf.SetLineBreakStyle(lbLF);
-    crlf.LoadFromText(ReadFile(HostileDir / "crlf-split-at-chunk.xml"));
+    crlf.LoadFromText(ReadWholeFile(HostileDir / "crlf-split-at-chunk.xml"));
     TXmlNode* root = crlf.RootElement();
     ASSERT_EQ(root->SubNodeCount(), 2);
     EXPECT_EQ(root->SubNodeAt(0)->GetValue(), std::string(252, 'x'));
@@ -400,7 +393,7 @@ TEST(HostileInput, ChunkBoundariesInsideCharactersAndLineEnds) {
 
     // A double-byte character cut by the chunk end decodes whole.
     TQuiddoc shiftJis;
-    shiftJis.LoadFromText(ReadFile(HostileDir / "shift-jis-cut-at-chunk.xml"));
+    shiftJis.LoadFromText(ReadWholeFile(HostileDir / "shift-jis-cut-at-chunk.xml"));
     ASSERT_NE(shiftJis.RootElement(), nullptr);
     const std::string text = shiftJis.RootElement()->GetValue();
     EXPECT_NE(text.find("\xE3\x81\x82"), std::string::npos) << "U+3042 from 82 A0";
@@ -469,7 +462,7 @@ TEST(HostileInput, RegressionFilesLoadUnderEveryOptionCombination) {
     const std::vector<fs::path> files = HostileFiles();
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
-        const std::string source = ReadFile(file);
+        const std::string source = ReadWholeFile(file);
         for (const TLoadOptions& options : AllOptionCombinations()) {
             SCOPED_TRACE(file.filename().string() + " " + Describe(options));
             EXPECT_NO_THROW(RunLikeTool(source, options));

@@ -10,31 +10,21 @@
 #include "support/NodeFixtures.h"
 
 using namespace quiddoc;
+using quiddoc::testing::ExpectReadBack;
+using quiddoc::testing::PlainDocument;
 using quiddoc::testing::TMarkupSource;
+using quiddoc::testing::TReadBackCase;
 using quiddoc::testing::WrittenForm;
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-TQuiddoc& PlainDocument(TQuiddoc& doc, TkxWhitespaceMode mode = wmPlain) {
-    doc.SetWhitespaceMode(mode);
-    doc.SetLineBreakStyle(lbLF);
-    return doc;
-}
-
 }  // namespace
 
 // Markup that reads without a message and is written back as read.
 TEST(MarkupNodes, ReadAndWrittenBack) {
-    struct Case {
-        const char* source;
-        TkxNodeKind kind;
-        const char* name;
-        const char* value;
-        const char* written;  // nullptr: the source itself
-    };
-    const Case cases[] = {
+    const TReadBackCase cases[] = {
         {"<?xml version=\"1.0\"?>", TkxNodeKind::Declaration, "xml", "", "<?xml version=\"1.0\"?>\n"},
         {"<?XML version='1.0'?>", TkxNodeKind::Declaration, "xml", "", "<?xml version='1.0'?>\n"},
         {"<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>", TkxNodeKind::Stylesheet, "xml-stylesheet", "",
@@ -47,19 +37,7 @@ TEST(MarkupNodes, ReadAndWrittenBack) {
         {"<?php echo 1?>", TkxNodeKind::Instruction, "PI", "php echo 1", nullptr},
         {"<?pi a &amp; b?>", TkxNodeKind::Instruction, "PI", "pi a & b", "<?pi a & b?>"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.source);
-        TQuiddoc doc;
-        PlainDocument(doc);
-        TMarkupSource source(c.source, doc);
-        TXmlNode* node = source.ReadNode();
-        EXPECT_EQ(source.ParseResult(), node);
-        EXPECT_EQ(node->GetKind(), c.kind);
-        EXPECT_EQ(node->GetName(), c.name);
-        EXPECT_EQ(node->GetValue(), c.value);
-        EXPECT_EQ(WrittenForm(*node), c.written ? c.written : c.source);
-        EXPECT_TRUE(source.Log().Messages().empty()) << source.Log().Messages().front().Text;
-    }
+    for (const TReadBackCase& c : cases) ExpectReadBack(c);
 }
 
 TEST(MarkupNodes, DeclarationHoldsItsAttributesAndConsumesOneLineBreak) {
@@ -163,6 +141,29 @@ TEST(MarkupNodes, NewDeclarationIsWrittenWithALineBreakInEveryMode) {
         doc.SetLineBreakStyle(c.lineBreak);
         EXPECT_EQ(WrittenForm(*doc.Declaration()), std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + c.end);
     }
+}
+
+// A declaration writes every sub-node, so a pseudo-attribute it lacks is
+// appended after all of them, outside the head nodes, in the order set.
+TEST(MarkupNodes, DeclarationAppendsMissingPseudoAttributes) {
+    TQuiddoc doc(nullptr, true, false, true, "r");
+    doc.SetLineBreakStyle(lbLF);
+    auto* declaration = static_cast<TkxDeclaration*>(doc.Declaration());
+    EXPECT_EQ(declaration->HeadNodeCount(), 0);
+    EXPECT_EQ(declaration->AttrNameAt(0), "version");
+    EXPECT_EQ(declaration->AttrNameAt(1), "encoding");
+    declaration->SetDeclaredEncoding("ISO-8859-1");
+    declaration->SetAttrValueNamed("standalone", "yes");
+    EXPECT_EQ(declaration->HeadNodeCount(), 0);
+    EXPECT_EQ(WrittenForm(*declaration), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n");
+
+    TQuiddoc read;
+    PlainDocument(read, wmAsRead);
+    TMarkupSource source("<?xml version=\"1.1\"?>", read);
+    auto* readDeclaration = static_cast<TkxDeclaration*>(source.ReadNode());
+    readDeclaration->SetDeclaredEncoding("utf-8");
+    EXPECT_EQ(readDeclaration->HeadNodeCount(), 1);
+    EXPECT_EQ(WrittenForm(*readDeclaration), "<?xml version=\"1.1\" encoding=\"utf-8\"?>\n");
 }
 
 // Instructions and style sheets get indentation and a line break only when

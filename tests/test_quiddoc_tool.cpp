@@ -10,22 +10,23 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/CommandRuns.h"
+#include "support/TempFiles.h"
 
 extern char** environ;
 
 namespace {
 
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using quiddoc::testing::ExitStatusOf;
+using quiddoc::testing::ReadWholeFile;
+using quiddoc::testing::TempPath;
+using quiddoc::testing::TRun;
+using quiddoc::testing::WriteTempFile;
 
 // Where a child's standard output or error goes.
 enum class TSink { File, Terminal };
@@ -39,24 +40,6 @@ struct TRunOptions {
 TRunOptions WithInput(std::string input) { return {std::move(input), TSink::File, TSink::File}; }
 TRunOptions OutputToTerminal() { return {"", TSink::Terminal, TSink::File}; }
 TRunOptions ErrorsToTerminal() { return {"", TSink::File, TSink::Terminal}; }
-
-std::string Slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Per-process names: ctest runs the cases of this file in parallel processes.
-std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "quiddoc_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string WriteFile(const std::string& name, const std::string& content) {
-    std::string path = TempPath(name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
 
 // A pseudo-terminal; the child gets the slave side, the test reads the master.
 struct TPty {
@@ -80,7 +63,7 @@ struct TPty {
 };
 
 TRun RunWith(const std::string& program, const std::vector<std::string>& args, const TRunOptions& options = {}) {
-    const std::string inFile = WriteFile("stdin", options.input);
+    const std::string inFile = WriteTempFile("stdin", options.input);
     const std::string outFile = TempPath("stdout"), errFile = TempPath("stderr");
     TPty pty;
     posix_spawn_file_actions_t actions;
@@ -112,9 +95,9 @@ TRun RunWith(const std::string& program, const std::vector<std::string>& args, c
         if (done == pid) break;
     }
     pty.Drain(terminal);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = options.out == TSink::Terminal ? terminal : Slurp(outFile);
-    r.err = options.err == TSink::Terminal ? terminal : Slurp(errFile);
+    r.status = ExitStatusOf(status);
+    r.out = options.out == TSink::Terminal ? terminal : ReadWholeFile(outFile);
+    r.err = options.err == TSink::Terminal ? terminal : ReadWholeFile(errFile);
     return r;
 }
 
@@ -161,7 +144,7 @@ std::string RepetitiveXml(int items) {
 }  // namespace
 
 TEST(QuiddocTool, CommandLineErrorsAreUsageErrors) {
-    const std::string file = WriteFile("usage.xml", kCatalog);
+    const std::string file = WriteTempFile("usage.xml", kCatalog);
     struct TCase {
         std::vector<std::string> args;
         const char* errPart;
@@ -204,7 +187,7 @@ TEST(QuiddocTool, EveryCommandHasHelp) {
 }
 
 TEST(QuiddocTool, InputAndOutputFailuresExitWithTwo) {
-    const std::string file = WriteFile("io.xml", kCatalog);
+    const std::string file = WriteTempFile("io.xml", kCatalog);
     const TRun missing = Quiddoc({"dump", "/nonexistent/missing.xml"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("Cannot open file \"/nonexistent/missing.xml\""), std::string::npos) << missing.err;
@@ -218,13 +201,13 @@ TEST(QuiddocTool, InputAndOutputFailuresExitWithTwo) {
     EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
 
     // A failed load leaves an existing output file alone.
-    const std::string kept = WriteFile("kept.txt", "old content");
+    const std::string kept = WriteTempFile("kept.txt", "old content");
     EXPECT_EQ(Quiddoc({"format", "/nonexistent/missing.xml", "-o", kept}).status, 2);
-    EXPECT_EQ(Slurp(kept), "old content");
+    EXPECT_EQ(ReadWholeFile(kept), "old content");
 }
 
 TEST(QuiddocTool, DumpPrintsWhatTavoPrints) {
-    const std::string file = WriteFile("dump.xml", kCatalog);
+    const std::string file = WriteTempFile("dump.xml", kCatalog);
     const TRun tavo = RunWith(QUIDDOC_TAVO_PATH, {file});
     ASSERT_EQ(tavo.status, 0);
     ASSERT_NE(tavo.out.find("Root.catalog->id=[b2]\r\n"), std::string::npos) << tavo.out;
@@ -240,17 +223,17 @@ TEST(QuiddocTool, DumpPrintsWhatTavoPrints) {
 
     const std::string out = TempPath("dump.txt");
     EXPECT_EQ(Quiddoc({"dump", "-o", out, file}).status, 0);
-    EXPECT_EQ(Slurp(out), tavo.out);
+    EXPECT_EQ(ReadWholeFile(out), tavo.out);
 }
 
 TEST(QuiddocTool, DumpReadsCompressedBinaryAndReportsFailures) {
-    const std::string file = WriteFile("dumpz.xml", kCatalog);
+    const std::string file = WriteTempFile("dumpz.xml", kCatalog);
     const std::string binary = TempPath("dumpz.bxm");
     ASSERT_EQ(Quiddoc({"binary", "--compress", file, "-o", binary}).status, 0);
     EXPECT_EQ(Quiddoc({"dump", binary}).out, Quiddoc({"dump", file}).out);
 
     // The same lines as TAVO on stdout, the failure on stderr and status 1.
-    const std::string truncated = WriteFile("dump_truncated.xml", kTruncated);
+    const std::string truncated = WriteTempFile("dump_truncated.xml", kTruncated);
     const TRun r = Quiddoc({"dump", truncated});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, RunWith(QUIDDOC_TAVO_PATH, {truncated}).out);
@@ -269,7 +252,7 @@ TEST(QuiddocTool, CheckPrintsEveryMessageAndFlagsFindings) {
         {"truncated.xml", kTruncated, 1, ": fail: stream terminated prematurely at pos "},
     };
     for (const TCase& c : cases) {
-        const std::string file = WriteFile(c.name, c.content);
+        const std::string file = WriteTempFile(c.name, c.content);
         const TRun r = Quiddoc({"check", file});
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
         EXPECT_EQ(r.err, "") << c.name;
@@ -295,7 +278,7 @@ TEST(QuiddocTool, CheckPrintsEveryMessageAndFlagsFindings) {
 }
 
 TEST(QuiddocTool, CheckWithMendReclosesInsteadOfFailing) {
-    const std::string file = WriteFile("mend.xml", "<?xml version=\"1.0\"?>\n<doc><p>one<br>two</p></doc>\n");
+    const std::string file = WriteTempFile("mend.xml", "<?xml version=\"1.0\"?>\n<doc><p>one<br>two</p></doc>\n");
     const TRun plain = Quiddoc({"check", file});
     EXPECT_NE(plain.out.find(": fail: stream terminated prematurely"), std::string::npos) << plain.out;
     const TRun mended = Quiddoc({"check", file, "--mend"});
@@ -306,20 +289,20 @@ TEST(QuiddocTool, CheckWithMendReclosesInsteadOfFailing) {
 }
 
 TEST(QuiddocTool, FormatWithoutOptionsRoundTripsByteForByte) {
-    const std::string file = WriteFile("round.xml", kCatalog);
+    const std::string file = WriteTempFile("round.xml", kCatalog);
     const TRun r = Quiddoc({"format", file});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kCatalog);
     EXPECT_EQ(Quiddoc({"format", "-"}, WithInput(kCatalog)).out, kCatalog);
 
     // The output may replace the input: it is written after loading.
-    const std::string inPlace = WriteFile("inplace.xml", kCatalog);
+    const std::string inPlace = WriteTempFile("inplace.xml", kCatalog);
     EXPECT_EQ(Quiddoc({"format", "--indent", inPlace, "-o", inPlace}).status, 0);
-    EXPECT_EQ(Slurp(inPlace), Quiddoc({"format", "--indent", file}).out);
+    EXPECT_EQ(ReadWholeFile(inPlace), Quiddoc({"format", "--indent", file}).out);
 }
 
 TEST(QuiddocTool, FormatLayoutOptions) {
-    const std::string file = WriteFile(
+    const std::string file = WriteTempFile(
         "layout.xml", "<?xml version=\"1.0\"?>\n<doc>\n  <!-- c -->\n  <a k=\"1\">x <!-- d --> y</a>\n  <b></b>\n</doc>\n");
     struct TCase {
         std::vector<std::string> options;
@@ -339,18 +322,18 @@ TEST(QuiddocTool, FormatLayoutOptions) {
         EXPECT_EQ(r.status, 0) << c.options[0];
         EXPECT_EQ(r.out, c.expected) << c.options[0];
         // Formatting the output again with the same options changes nothing.
-        args[1] = WriteFile("layout_again.xml", r.out);
+        args[1] = WriteTempFile("layout_again.xml", r.out);
         EXPECT_EQ(Quiddoc(args).out, r.out) << c.options[0];
     }
 }
 
 TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
-    const std::string file = WriteFile("enc.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9 \xE4\xB8\x80</a>\n");
+    const std::string file = WriteTempFile("enc.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9 \xE4\xB8\x80</a>\n");
     const std::string tavo = RunWith(QUIDDOC_TAVO_PATH, {file}).out;
 
     const std::string utf16 = TempPath("enc16.xml");
     ASSERT_EQ(Quiddoc({"format", "--encoding=utf-16", file, "-o", utf16}).status, 0);
-    const std::string bytes = Slurp(utf16);
+    const std::string bytes = ReadWholeFile(utf16);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE<\0", 4));
     EXPECT_NE(bytes.find(std::string("u\0t\0f\0-\0\x31\0\x36\0\"", 13)), std::string::npos);
     EXPECT_EQ(RunWith(QUIDDOC_TAVO_PATH, {utf16}).out, tavo);
@@ -363,7 +346,7 @@ TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
 }
 
 TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
-    const std::string file = WriteFile("conv.xml", RepetitiveXml(200));
+    const std::string file = WriteTempFile("conv.xml", RepetitiveXml(200));
     const std::string expected = LibraryUtf8Text(file);
     std::string sizes[2];
     for (bool compress : {false, true}) {
@@ -372,7 +355,7 @@ TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
         if (compress) args.push_back("--compress");
         const TRun toBinary = Quiddoc(args);
         EXPECT_EQ(toBinary.status, 0) << toBinary.err;
-        const std::string bytes = Slurp(binary);
+        const std::string bytes = ReadWholeFile(binary);
         EXPECT_EQ(bytes.substr(0, 4), "$BXM");
         EXPECT_EQ(bytes.substr(5, 4), compress ? "zlib" : "none");
         sizes[compress] = bytes;
@@ -387,8 +370,8 @@ TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
 
     // binary reads standard input too, and a named pipe, which cannot seek.
     const std::string piped = TempPath("piped.bxm");
-    EXPECT_EQ(Quiddoc({"binary", "-", "-o", piped}, WithInput(Slurp(file))).status, 0);
-    EXPECT_EQ(Slurp(piped), sizes[0]);
+    EXPECT_EQ(Quiddoc({"binary", "-", "-o", piped}, WithInput(ReadWholeFile(file))).status, 0);
+    EXPECT_EQ(ReadWholeFile(piped), sizes[0]);
     const TRun fromPipe =
         RunWith("/bin/sh", {"-c", "cat \"$1\" | \"$0\" xml /dev/stdin", QUIDDOC_TOOL_PATH, TempPath("conv_z.bxm")});
     EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
@@ -396,12 +379,12 @@ TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
 }
 
 TEST(QuiddocTool, CorruptCompressedInput) {
-    const std::string file = WriteFile("corrupt.xml", RepetitiveXml(50));
+    const std::string file = WriteTempFile("corrupt.xml", RepetitiveXml(50));
     const std::string binary = TempPath("corrupt.bxm");
     ASSERT_EQ(Quiddoc({"binary", "--compress", file, "-o", binary}).status, 0);
-    std::string bytes = Slurp(binary);
+    std::string bytes = ReadWholeFile(binary);
     bytes[bytes.size() - 8] = static_cast<char>(bytes[bytes.size() - 8] ^ 0xFF);
-    const std::string corrupt = WriteFile("corrupt_bad.bxm", bytes);
+    const std::string corrupt = WriteTempFile("corrupt_bad.bxm", bytes);
 
     const TRun xml = Quiddoc({"xml", corrupt});
     EXPECT_EQ(xml.status, 2);
@@ -414,7 +397,7 @@ TEST(QuiddocTool, CorruptCompressedInput) {
 }
 
 TEST(QuiddocTool, BinaryOutputIsNotWrittenToATerminal) {
-    const std::string file = WriteFile("tty.xml", kCatalog);
+    const std::string file = WriteTempFile("tty.xml", kCatalog);
     const TRun r = Quiddoc({"binary", file}, OutputToTerminal());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("not written to a terminal"), std::string::npos) << r.err;
@@ -422,7 +405,7 @@ TEST(QuiddocTool, BinaryOutputIsNotWrittenToATerminal) {
 }
 
 TEST(QuiddocTool, StatsCountsNodesStringsAndDepth) {
-    const std::string file = WriteFile("stats.xml", kCatalog);
+    const std::string file = WriteTempFile("stats.xml", kCatalog);
     const TRun r = Quiddoc({"stats", file});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
@@ -453,8 +436,8 @@ TEST(QuiddocTool, StatsOfADeepDocument) {
 }
 
 TEST(QuiddocTool, ProgressBarOnlyOnATerminal) {
-    const std::string file = WriteFile("large.xml", RepetitiveXml(40000));
-    ASSERT_GT(Slurp(file).size(), 1u << 20);
+    const std::string file = WriteTempFile("large.xml", RepetitiveXml(40000));
+    ASSERT_GT(ReadWholeFile(file).size(), 1u << 20);
 
     const TRun piped = Quiddoc({"stats", file});
     EXPECT_EQ(piped.status, 0);
@@ -468,6 +451,6 @@ TEST(QuiddocTool, ProgressBarOnlyOnATerminal) {
                                   onTerminal.out.substr(onTerminal.out.find("load time")));
 
     // Small inputs load too fast for a bar.
-    const std::string small = WriteFile("small.xml", kCatalog);
+    const std::string small = WriteTempFile("small.xml", kCatalog);
     EXPECT_EQ(Quiddoc({"stats", small}, ErrorsToTerminal()).err, "");
 }

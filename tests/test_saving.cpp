@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
 #include "support/NodeFixtures.h"
+#include "support/TempFiles.h"
 
 namespace quiddoc {
 namespace {
@@ -142,10 +142,7 @@ TEST(Saving, RefusedFileSaveLeavesAnExistingFileAsItWas) {
 
     fixture.Doc.SaveToFile(path);
 
-    std::ifstream file(path);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), "<kept/>");
+    EXPECT_EQ(testing::ReadWholeFile(path), "<kept/>");
     std::remove(path.c_str());
 }
 

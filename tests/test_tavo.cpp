@@ -1,51 +1,20 @@
 // End-to-end runs of the built TAVO binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/CommandRuns.h"
+#include "support/TempFiles.h"
 
 namespace {
 
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Per-process names: ctest runs the cases of this file in parallel processes.
-std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "tavo_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string WriteFile(const std::string& name, const std::string& content) {
-    std::string path = TempPath(name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
+using quiddoc::testing::RunShellCommand;
+using quiddoc::testing::TRun;
+using quiddoc::testing::WriteTempFile;
 
 // Runs a bash command line; "$TAVO" names the binary.
 TRun RunShell(const std::string& commandLine) {
-    TRun r;
-    std::string outFile = TempPath("stdout"), errFile = TempPath("stderr");
-    std::string full = "TAVO='" + std::string(QUIDDOC_TAVO_PATH) + "' bash -c '" + commandLine + "' >" + outFile +
-                       " 2>" + errFile;
-    int rc = std::system(full.c_str());
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = Slurp(outFile);
-    r.err = Slurp(errFile);
-    return r;
+    return RunShellCommand("TAVO='" + std::string(QUIDDOC_TAVO_PATH) + "' bash -c '" + commandLine + "'");
 }
 
 TRun RunTavo(const std::string& args) { return RunShell("\"$TAVO\" " + args); }
@@ -71,7 +40,7 @@ TEST(Tavo, MissingFileReportsOpenFailure) {
 }
 
 TEST(Tavo, DumpsElementsAndAttributesInOrder) {
-    std::string f = WriteFile("basic.xml",
+    std::string f = WriteTempFile("basic.xml",
                               "<?xml version=\"1.0\"?>\n<!-- c -->\n<doc id=\"7\">\n  <item n=\"1\">  x  </item>\n"
                               "  <item n=\"2\"/>\n  <empty>   </empty>\n</doc>\n");
     TRun r = RunTavo("\"" + f + "\" ignored-second-argument");
@@ -88,21 +57,21 @@ TEST(Tavo, DumpsElementsAndAttributesInOrder) {
 }
 
 TEST(Tavo, LineBreakInValueComesOutAsCrLf) {
-    std::string f = WriteFile("crlf.xml", "<a>x\ny</a>");
+    std::string f = WriteTempFile("crlf.xml", "<a>x\ny</a>");
     TRun r = RunTavo("\"" + f + "\"");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Root.a=x\r\ny\r\n");
 }
 
 TEST(Tavo, DocumentWithoutRootPrintsNothing) {
-    std::string f = WriteFile("noroot.xml", "<!-- only a comment -->\n");
+    std::string f = WriteTempFile("noroot.xml", "<!-- only a comment -->\n");
     TRun r = RunTavo("\"" + f + "\"");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
 }
 
 TEST(Tavo, WriteFailuresAreInputOutputFailures) {
-    std::string f = WriteFile("full.xml", "<a>x</a>");
+    std::string f = WriteTempFile("full.xml", "<a>x</a>");
     TRun full = RunShell("\"$TAVO\" \"" + f + "\" > /dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err.rfind("Exception EInOutError in module TAVO at ", 0), 0u) << full.err;
@@ -110,7 +79,7 @@ TEST(Tavo, WriteFailuresAreInputOutputFailures) {
     std::string big = "<r>";
     for (int i = 0; i < 200000; ++i) big += "<item>value</item>";
     big += "</r>";
-    std::string g = WriteFile("pipe.xml", big);
+    std::string g = WriteTempFile("pipe.xml", big);
     TRun pipe = RunShell("\"$TAVO\" \"" + g + "\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}");
     EXPECT_EQ(pipe.status, 1);
     EXPECT_NE(pipe.err.find("Exception EInOutError"), std::string::npos) << pipe.err;
@@ -121,7 +90,7 @@ TEST(Tavo, DeepDocumentPrintsEveryLevel) {
     std::string xml;
     for (int i = 0; i < depth; ++i) xml += "<e>";
     for (int i = 0; i < depth; ++i) xml += "</e>";
-    std::string f = WriteFile("deep.xml", xml);
+    std::string f = WriteTempFile("deep.xml", xml);
     TRun r = RunTavo("\"" + f + "\" | wc -l");
     EXPECT_EQ(r.status, 0);
     std::string total = r.out;

@@ -1,14 +1,13 @@
 // quiddoc format: load and save as XML text with the layout asked for.
 #include <optional>
 
-#include "kxStreams/StringStream.h"
 #include "platform/CodePage.h"
 #include "quiddoc/EncodingTables.h"
 #include "quiddoc/MarkupNodes.h"
 #include "tools/ExitStatus.h"
 #include "tools/InputLoading.h"
 #include "tools/MessageReport.h"
-#include "tools/OutputTarget.h"
+#include "tools/TextSaving.h"
 #include "tools/ToolCommand.h"
 
 namespace quiddoc::tool {
@@ -101,12 +100,7 @@ int RunFormat(const TArguments& args, const std::string& file) {
     doc.SetLineBreakStyle(options.LineBreaks);
     doc.SetClosingStyle(csUnset);
     if (options.Encoding) ApplyEncoding(doc, *options.Encoding);
-
-    report.SetThreshold(mlWarning);  // a character the code page lacks is lost
-    TkxStringStream text;
-    doc.SaveToStream(text);
-    TOutputTarget(args.Value(kOutputOption)).WriteAll(text.ContentText());
-    return FinishWithReport(report);
+    return SaveTextAndFinish(doc, report, args);
 }
 
 }  // namespace

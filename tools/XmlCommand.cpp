@@ -1,9 +1,7 @@
 // quiddoc xml: save binary XML (plain or zlib-compressed) as XML text.
-#include "kxStreams/StringStream.h"
-#include "tools/ExitStatus.h"
 #include "tools/InputLoading.h"
 #include "tools/MessageReport.h"
-#include "tools/OutputTarget.h"
+#include "tools/TextSaving.h"
 #include "tools/ToolCommand.h"
 
 namespace quiddoc::tool {
@@ -14,11 +12,7 @@ int RunXml(const TArguments& args, const std::string& file) {
     TToolDocument doc;
     TMessageReport report(doc, InputDisplayName(file), mlFailure);
     LoadInput(doc, file);
-    report.SetThreshold(mlWarning);
-    TkxStringStream text;
-    doc.SaveToStream(text);
-    TOutputTarget(args.Value(kOutputOption)).WriteAll(text.ContentText());
-    return FinishWithReport(report);
+    return SaveTextAndFinish(doc, report, args);
 }
 
 }  // namespace

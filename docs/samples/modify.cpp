@@ -33,7 +33,9 @@ int main() {
     order->SubNodeNamed("note")->RemoveFromParent();    // frees the node
     order->DeleteChildElementAt(0);                     // the first child element: line
     order->SetAttrValueNamed("id", "18");               // an attribute that exists
+    order->SetAttrValueNamed("state", "open");          // a new one, written after id
     SAMPLE_CHECK(doc.SaveToUtf8Text() ==
-                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<order id=\"18\"><customer>ACME Ltd</customer></order>");
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                 "<order id=\"18\" state=\"open\"><customer>ACME Ltd</customer></order>");
     return 0;
 }

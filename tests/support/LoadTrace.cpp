@@ -19,9 +19,11 @@ TTracedDocument& TTracedDocument::Load(const std::string& text) {
     return *this;
 }
 
-std::string TTracedDocument::TopLevelShape() const {
+std::string TTracedDocument::TopLevelShape() const { return testing::TopLevelShape(Doc); }
+
+std::string TopLevelShape(const TQuiddoc& document) {
     std::string shapes;
-    for (const TXmlNode* node : Doc.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
+    for (const TXmlNode* node : document.TopLevelNodes()) shapes += (shapes.empty() ? "" : " ") + Shape(node);
     return shapes;
 }
 

@@ -28,5 +28,7 @@ public:
 // Elements as name(sub-nodes), attributes as @name=value, text as 'markup',
 // whitespace as _, CDATA as [text], comments as !text; other nodes by name.
 std::string Shape(const TXmlNode* node);
+// Shape of every top-level node of document, separated by spaces.
+std::string TopLevelShape(const TQuiddoc& document);
 
 }  // namespace quiddoc::testing

@@ -31,4 +31,26 @@ std::string WrittenDocument(TQuiddoc& doc) {
     return stream.ContentText();
 }
 
+TQuiddoc& PlainDocument(TQuiddoc& doc, TkxWhitespaceMode mode) {
+    doc.SetWhitespaceMode(mode);
+    doc.SetLineBreakStyle(lbLF);
+    return doc;
+}
+
+void ExpectReadBack(const TReadBackCase& c, const std::function<void(TXmlNode&)>& moreChecks) {
+    SCOPED_TRACE(c.source);
+    TQuiddoc doc;
+    PlainDocument(doc);
+    TMarkupSource source(c.source, doc);
+    TXmlNode* node = source.ReadNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(source.ParseResult(), node);
+    EXPECT_EQ(node->GetKind(), c.kind);
+    EXPECT_EQ(node->GetName(), c.name);
+    EXPECT_EQ(node->GetValue(), c.value);
+    if (moreChecks) moreChecks(*node);
+    EXPECT_EQ(WrittenForm(*node), c.written ? c.written : c.source);
+    EXPECT_TRUE(source.Log().Messages().empty()) << source.Log().Messages().front().Text;
+}
+
 }  // namespace quiddoc::testing

@@ -2,6 +2,7 @@
 // the top-level loop does, with the reader's messages recorded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,5 +41,21 @@ private:
 
 // What the document's top-level nodes write.
 std::string WrittenDocument(TQuiddoc& doc);
+
+// doc with the given whitespace mode and LF line breaks.
+TQuiddoc& PlainDocument(TQuiddoc& doc, TkxWhitespaceMode mode = wmPlain);
+
+// Markup that reads without a message and is written back.
+struct TReadBackCase {
+    const char* source;
+    TkxNodeKind kind;
+    const char* name;
+    const char* value;
+    const char* written;  // nullptr: the source itself
+};
+// Reads c.source into a new plain document and expects the node's kind,
+// name, value and written form, a parse that ends with the node, and no
+// message; moreChecks, when given, looks at the node as well.
+void ExpectReadBack(const TReadBackCase& c, const std::function<void(TXmlNode&)>& moreChecks = {});
 
 }  // namespace quiddoc::testing
