@@ -29,7 +29,7 @@ TkxBufferWriter::~TkxBufferWriter() {
 
 int64_t TkxBufferWriter::Read(void*, int64_t) { throw EQuiddocError("not implemented"); }
 
-int64_t TkxBufferWriter::Write(const void* buffer, int64_t count) {
+int64_t TkxBufferWriter::WriteAcrossChunks(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     int64_t left = count;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "kxStreams/FastMemStream.h"
@@ -24,7 +25,16 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     // Negative counts write nothing. Raises the target's EWriteError when it
     // takes fewer bytes than a chunk.
-    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override {
+        // Most writes are small and fit in the chunk being gathered.
+        if (count > 0 && count < chunkSize_ - chunkFill_) {
+            std::memcpy(chunkBuffer_.get() + chunkFill_, buffer, static_cast<size_t>(count));
+            chunkFill_ += static_cast<int32_t>(count);
+            written_ += count;
+            return count;
+        }
+        return WriteAcrossChunks(buffer, count);
+    }
     // Position and size are the number of bytes written so far. The writer
     // cannot be repositioned: any other target position raises EStreamError.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -39,6 +49,9 @@ public:
     int32_t ChunkFill() const { return chunkFill_; }
 
 private:
+    // Write for a count that fills the chunk being gathered (or is not positive).
+    int64_t WriteAcrossChunks(const void* buffer, int64_t count);
+
     TStream* target_;
     int32_t chunkSize_;
     std::unique_ptr<uint8_t[]> chunkBuffer_;

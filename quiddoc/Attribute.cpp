@@ -1,6 +1,8 @@
 #include "quiddoc/Attribute.h"
 
 #include "platform/Stream.h"
+#include "quiddoc/NodeTextView.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/XmlParser.h"
 
@@ -26,7 +28,10 @@ TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
 }
 
 void TkxAttribute::WriteTo(TStream& stream) const {
-    WriteText(stream, GetName());
+    if (HasNodeTrait(this, ntExactAttribute))
+        WriteText(stream, TextViewOf(*this, nameId_));
+    else
+        WriteText(stream, GetName());
     WriteText(stream, "=");
     coreValue_.WriteTo(stream);
 }

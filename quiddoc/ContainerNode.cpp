@@ -10,10 +10,6 @@ namespace quiddoc {
 
 QUIDDOC_DEFINE_NODE_CLASS(TkxContainerNode);
 
-bool IsContainerNode(const TXmlNode* node) { return dynamic_cast<const TkxContainerNode*>(node) != nullptr; }
-bool IsElementNode(const TXmlNode* node) { return dynamic_cast<const TkxElement*>(node) != nullptr; }
-bool IsCharDataNode(const TXmlNode* node) { return dynamic_cast<const TkxCharData*>(node) != nullptr; }
-
 TkxContainerNode::TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
 
 int TkxContainerNode::CountChildren(bool elementsOnly) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quiddoc/NodeList.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -103,9 +104,9 @@ private:
     TkxClosingStyle closingStyle_ = csUnset;
 };
 
-// Class tests used across the library.
-bool IsContainerNode(const TXmlNode* node);
-bool IsElementNode(const TXmlNode* node);
-bool IsCharDataNode(const TXmlNode* node);
+// Class tests used across the library (false for nullptr).
+inline bool IsContainerNode(const TXmlNode* node) { return HasNodeTrait(node, ntContainer); }
+inline bool IsElementNode(const TXmlNode* node) { return HasNodeTrait(node, ntElement); }
+inline bool IsCharDataNode(const TXmlNode* node) { return HasNodeTrait(node, ntCharData); }
 
 }  // namespace quiddoc

@@ -1,11 +1,11 @@
 #include "quiddoc/Element.h"
 
-#include <typeinfo>
 #include <vector>
 
 #include "platform/Stream.h"
 #include "quiddoc/Document.h"
 #include "quiddoc/MarkupNodes.h"
+#include "quiddoc/NodeTextView.h"
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/TextNodes.h"
 
@@ -20,7 +20,7 @@ std::string TkxElement::GetValue() const {
     if (!valueNode) return {};
     // Character data expands its line ends itself; a CDATA section gives its
     // text as stored, so it is expanded here.
-    if (dynamic_cast<const TkxCData*>(valueNode)) return ExpandLineEnds(valueNode->GetValue(), DocLineBreakStyle());
+    if (HasNodeTrait(valueNode, ntCData)) return ExpandLineEnds(valueNode->GetValue(), DocLineBreakStyle());
     return valueNode->GetValue();
 }
 
@@ -49,11 +49,18 @@ void TkxElement::CopyOwnFields(const TXmlNode& source) {
     SetNodeClosingStyle(static_cast<const TkxElement&>(source).NodeClosingStyle());
 }
 
+void TkxElement::WriteName(TStream& stream) const {
+    if (HasNodeTrait(this, ntExactElement))
+        WriteText(stream, TextViewOf(*this, nameId_));
+    else
+        WriteText(stream, GetName());
+}
+
 bool TkxElement::WriteStartTag(TStream& stream, bool hasSubContainers) const {
     (void)hasSubContainers;
     WriteText(stream, IndentPrefix());
     WriteText(stream, "<");
-    WriteText(stream, GetName());
+    WriteName(stream);
     WriteHeadNodes(stream, HeadCount());
     if (SubNodeCount() == HeadCount() && EffectiveClosingStyle() == csSelfClose) {
         WriteText(stream, ownerDocument_ ? std::string_view(ownerDocument_->EmptyElementClose()) : "/>");
@@ -65,8 +72,8 @@ bool TkxElement::WriteStartTag(TStream& stream, bool hasSubContainers) const {
     return true;
 }
 
-void TkxElement::WriteChild(TStream& stream, const TXmlNode* child, int index, bool hasSubContainers) const {
-    bool isText = IsCharDataNode(child);
+void TkxElement::WriteChild(TStream& stream, const TXmlNode* child, bool isText, int index,
+                            bool hasSubContainers) const {
     if (index == HeadCount() && !isText) WriteText(stream, ReadableLineBreak());
     if (index > HeadCount() && isText && hasSubContainers) WriteText(stream, child->IndentPrefix());
     if (isText) child->WriteTo(stream);
@@ -75,7 +82,7 @@ void TkxElement::WriteChild(TStream& stream, const TXmlNode* child, int index, b
 void TkxElement::WriteEndTag(TStream& stream, bool hasSubContainers) const {
     if (hasSubContainers) WriteText(stream, IndentPrefix());
     WriteText(stream, "</");
-    WriteText(stream, GetName());
+    WriteName(stream);
     WriteText(stream, ">");
     WriteText(stream, ReadableLineBreak());
     ReportProgress(stream.Position());
@@ -108,14 +115,16 @@ void TkxElement::WriteTo(TStream& stream) const {
         int index = top.index++;
         bool hasSubContainers = top.hasSubContainers;
         const TXmlNode* child = element->SubNodeAt(index);
-        element->WriteChild(stream, child, index, hasSubContainers);
-        if (IsElementNode(child)) {
-            if (typeid(*child) == typeid(TkxElement))
+        const uint32_t traits = NodeTraits(child);
+        const bool isText = (traits & ntCharData) != 0;
+        element->WriteChild(stream, child, isText, index, hasSubContainers);
+        if (traits & ntElement) {
+            if (traits & ntExactElement)
                 open(static_cast<const TkxElement*>(child));  // may invalidate `top`
             else
                 child->WriteTo(stream);
         }
-        if (hasSubContainers && IsCharDataNode(child)) WriteText(stream, element->ReadableLineBreak());
+        if (hasSubContainers && isText) WriteText(stream, element->ReadableLineBreak());
     }
 }
 

@@ -43,8 +43,8 @@ private:
     // The children of parent with the content of every listed child (and of
     // every listed node among that content) following that child.
     void LayOutChildren(TXmlNode& parent) {
-        auto* container = dynamic_cast<TkxContainerNode*>(&parent);
-        if (!container) return;
+        if (!IsContainerNode(&parent)) return;
+        auto* container = static_cast<TkxContainerNode*>(&parent);
         bool needed = false;
         for (int i = container->HeadCount(); i < container->SubNodeCount() && !needed; ++i)
             needed = GivesUpContent(*container->SubNodeAt(i));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace quiddoc {
 
@@ -14,6 +15,9 @@ struct TkxPredefinedEntity {
 
 // & < > ' " with their references, in this order.
 extern const std::array<TkxPredefinedEntity, 5> PredefinedEntities;
+
+// The entity whose reference is exactly reference, or nullptr.
+const TkxPredefinedEntity* PredefinedEntityOf(std::string_view reference);
 
 // Replaces each of the five characters by its reference. A text without any
 // comes back as it is (moved, not copied).

@@ -3,6 +3,9 @@
 #include "platform/Format.h"
 #include "platform/Stream.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/NodeTextView.h"
+#include "quiddoc/NodeTraits.h"
+#include "quiddoc/TextRuns.h"
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/XmlParser.h"
 
@@ -22,7 +25,17 @@ void TkxCharData::SetName(std::string_view name) {
 
 void TkxCharData::SetValue(std::string_view value) { SetMarkupText(EscapeMarkupChars(std::string(value))); }
 
-void TkxCharData::WriteTo(TStream& stream) const { WriteText(stream, GetMarkupText()); }
+void TkxCharData::WriteTo(TStream& stream) const { WriteMarkupText(stream); }
+
+std::string_view TkxCharData::StoredText() const { return TextViewOf(*this, valueId_); }
+
+void TkxCharData::WriteMarkupText(TStream& stream) const {
+    if (!HasNodeTrait(this, ntStockText)) {
+        WriteText(stream, GetMarkupText());
+        return;
+    }
+    ForEachExpandedRun(StoredText(), DocLineBreakStyle(), [&stream](std::string_view piece) { WriteText(stream, piece); });
+}
 
 std::string TkxCharData::GetMarkupText() const { return ExpandLineEnds(TextForId(valueId_), DocLineBreakStyle()); }
 
@@ -63,14 +76,14 @@ TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
 void TkxQuotedText::WriteTo(TStream& stream) const {
     const char quote = QuoteChar();
     WriteText(stream, std::string_view(&quote, 1));
-    WriteText(stream, GetMarkupText());
+    WriteMarkupText(stream);
     WriteText(stream, std::string_view(&quote, 1));
     ReportProgress(stream.Position());
 }
 
 void TkxQuotedText::CopyOwnFields(const TXmlNode& source) {
     TkxCharData::CopyOwnFields(source);
-    if (const auto* quoted = dynamic_cast<const TkxQuotedText*>(&source)) quoteStyle_ = quoted->quoteStyle_;
+    if (HasNodeTrait(&source, ntQuotedText)) quoteStyle_ = static_cast<const TkxQuotedText&>(source).quoteStyle_;
 }
 
 }  // namespace quiddoc

@@ -16,10 +16,11 @@ namespace {
 // Keeps the entries of list not marked in drop, in their order, freeing the
 // others, in one pass (deleting them one by one would shift the tail each
 // time). holder, when given, is set as the kept nodes' parent. Answers how
-// many of the first headCount entries were kept.
-int KeepUnmarked(TkxNodeList& list, const std::vector<char>& drop, int headCount, TXmlNode* holder) {
-    std::vector<std::unique_ptr<TXmlNode>> all;
-    all.reserve(static_cast<size_t>(list.Count()));
+// many of the first headCount entries were kept. all is scratch room, left
+// empty.
+int KeepUnmarked(TkxNodeList& list, const std::vector<char>& drop, int headCount, TXmlNode* holder,
+                 std::vector<std::unique_ptr<TXmlNode>>& all) {
+    all.clear();
     while (list.Count() > 0) all.push_back(list.Extract(list.LastItem()));
     int keptHead = 0;
     for (int i = 0, n = static_cast<int>(all.size()); i < n; ++i) {
@@ -33,6 +34,7 @@ int KeepUnmarked(TkxNodeList& list, const std::vector<char>& drop, int headCount
         list.Add(std::move(node));
         if (holder) kept->SetParentNode(holder);
     }
+    all.clear();
     return keptHead;
 }
 
@@ -42,7 +44,7 @@ public:
 
     void Run() {
         for (TXmlNode* node = document_.FirstNode(); node; node = document_.NextNode(node))
-            if (auto* container = dynamic_cast<TkxContainerNode*>(node)) StripContainer(*container);
+            if (IsContainerNode(node)) StripContainer(*static_cast<TkxContainerNode*>(node));
         StripTopLevel();
     }
 
@@ -55,7 +57,7 @@ private:
         bool dropping = false;
         for (int i = 0; i < count; ++i) {
             TXmlNode* node = container.SubNodeAt(i);
-            bool dropIt = dynamic_cast<TkxWhiteSpace*>(node) != nullptr;
+            bool dropIt = HasNodeTrait(node, ntWhiteSpace);
             if (&node->NodeClass() == &TkxCharData::ClassInfo) dropIt = TrimText(*static_cast<TkxCharData*>(node));
             drop_[static_cast<size_t>(i)] = dropIt;
             dropping = dropping || dropIt;
@@ -63,7 +65,7 @@ private:
         if (!dropping) return;
         TXmlNode* valueNode = container.SubNodeAt(container.ValueIndex());
         if (valueNode && drop_[static_cast<size_t>(container.ValueIndex())]) valueNode = nullptr;
-        container.SetHeadCount(KeepUnmarked(container.SubNodes(), drop_, container.HeadCount(), &container));
+        container.SetHeadCount(KeepUnmarked(container.SubNodes(), drop_, container.HeadCount(), &container, taken_));
         container.SetValueIndex(valueNode ? container.IndexOfSubNode(valueNode) : -1);
     }
 
@@ -89,11 +91,12 @@ private:
             drop_[static_cast<size_t>(i)] = IsCharDataNode(nodes.NodeAt(i));
             dropping = dropping || drop_[static_cast<size_t>(i)];
         }
-        if (dropping) KeepUnmarked(nodes, drop_, 0, nullptr);
+        if (dropping) KeepUnmarked(nodes, drop_, 0, nullptr, taken_);
     }
 
     TQuiddoc& document_;
     std::vector<char> drop_;
+    std::vector<std::unique_ptr<TXmlNode>> taken_;
 };
 
 }  // namespace

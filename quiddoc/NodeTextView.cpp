@@ -1,0 +1,14 @@
+#include "quiddoc/NodeTextView.h"
+
+#include "kxStringTable/kxStringTable.h"
+#include "quiddoc/Document.h"
+
+namespace quiddoc {
+
+std::string_view TextViewOf(const TXmlNode& node, int32_t id) {
+    TQuiddoc* document = node.OwningQuiddoc();
+    TkxSymbolTable* table = document ? document->SymbolTable() : nullptr;
+    return table ? table->TextView(id) : std::string_view();
+}
+
+}  // namespace quiddoc

@@ -1,0 +1,62 @@
+// Class questions about a node ("is it a container?", "is it exactly a
+// TkxElement?") answered from a small cache keyed by the node's dynamic type.
+// The answers are those of dynamic_cast and typeid for every class, classes
+// derived outside the library included; each class pays the casts once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <typeinfo>
+
+#include "quiddoc/XmlNode.h"
+
+namespace quiddoc {
+
+enum TkxNodeTrait : uint32_t {
+    ntContainer = 1u << 0,   // derives from TkxContainerNode
+    ntElement = 1u << 1,     // derives from TkxElement
+    ntCharData = 1u << 2,    // derives from TkxCharData
+    ntWhiteSpace = 1u << 3,  // derives from TkxWhiteSpace
+    ntCData = 1u << 4,       // derives from TkxCData
+    ntQuotedText = 1u << 5,  // derives from TkxQuotedText
+    // Exactly these classes, so their writers and accessors are known.
+    ntExactElement = 1u << 6,
+    ntExactAttribute = 1u << 7,
+    // Exactly TkxCharData, TkxWhiteSpace or TkxQuotedText: the stored text
+    // is written and read through TkxCharData's own operations.
+    ntStockText = 1u << 8,
+};
+
+namespace node_traits_detail {
+
+struct TTraitRecord {
+    const std::type_info* Type;
+    uint32_t Traits;
+};
+
+constexpr unsigned kCacheSlots = 64;
+extern std::atomic<const TTraitRecord*> Cache[kCacheSlots];
+
+inline unsigned SlotOf(const std::type_info* type) {
+    const auto address = reinterpret_cast<uintptr_t>(type);
+    return static_cast<unsigned>((address >> 4) ^ (address >> 10)) & (kCacheSlots - 1);
+}
+
+// Works the traits out with casts, caches and answers them.
+uint32_t ComputeTraits(const TXmlNode& node, const std::type_info* type);
+
+}  // namespace node_traits_detail
+
+// The traits of node's class; 0 for nullptr.
+inline uint32_t NodeTraits(const TXmlNode* node) {
+    if (!node) return 0;
+    using namespace node_traits_detail;
+    const std::type_info* type = &typeid(*node);
+    const TTraitRecord* record = Cache[SlotOf(type)].load(std::memory_order_acquire);
+    if (record && record->Type == type) return record->Traits;
+    return ComputeTraits(*node, type);
+}
+
+inline bool HasNodeTrait(const TXmlNode* node, uint32_t trait) { return (NodeTraits(node) & trait) != 0; }
+
+}  // namespace quiddoc
