@@ -44,9 +44,8 @@ void TkxBinaryXml::LoadFromStream(TStream& stream) {
     }
     // Any other stream is read into memory first, from its position on.
     const int64_t rest = std::max<int64_t>(0, stream.Size() - stream.Position());
-    TkxFastMemStream memory(rest);
-    if (rest > 0) memory.CopyFrom(stream, rest);
-    memory.SetPosition(0);
+    TkxFastMemStream memory;
+    memory.LoadFrom(stream, rest);
     LoadFromMemory(memory);
 }
 

@@ -77,6 +77,20 @@ void TkxFastMemStream::SetSize(int64_t newSize) {
     if (newSize < oldPosition) position_ = size_;
 }
 
+// In steps, so that a source claiming more than it holds costs no more
+// memory than it delivers.
+void TkxFastMemStream::LoadFrom(TStream& source, int64_t count) {
+    constexpr int64_t kStep = int64_t{64} << 20;
+    size_ = 0;
+    position_ = 0;
+    while (size_ < count) {
+        const int64_t n = std::min(count - size_, kStep);
+        Grow(size_ + n);
+        source.ReadBuffer(memory_ + size_, n);
+        size_ += n;
+    }
+}
+
 void TkxFastMemStream::Grow(int64_t needed) {
     if (capacity_ >= needed) return;
     if (needed > kMaximumCapacity) RaiseOutOfMemory();

@@ -30,6 +30,11 @@ public:
     // Never shrinks the capacity; a negative size is ignored. New bytes are zero.
     void SetSize(int64_t newSize) override;
 
+    // Replaces the content with count bytes read from source at its
+    // position, straight into the stream's memory (EReadError when the
+    // source ends first); the position becomes 0.
+    void LoadFrom(TStream& source, int64_t count);
+
     uint8_t* Memory() { return memory_; }
     const uint8_t* Memory() const { return memory_; }
     int64_t Capacity() const { return capacity_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/AlignedBlocks.h"
 #include "platform/Exceptions.h"
 
 namespace quiddoc {
@@ -11,9 +12,21 @@ size_t TkxSymbolArena::RecordSize(size_t textBytes) {
     return (sizeof(TkxSymbol) + textBytes + kAlignment - 1) / kAlignment * kAlignment;
 }
 
+void TkxSymbolArena::TBlockRelease::operator()(char* block) const noexcept {
+    if (LargePages) {
+        FreeAlignedBlock(block);
+    } else {
+        delete[] block;
+    }
+}
+
 uint32_t TkxSymbolArena::AddBlock(size_t size) {
     if (blocks_.size() >= kMaxBlocks) throw EListError("string table is full");
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    static_assert(kMaxBlockSize == kAlignedBlockSize, "full-size blocks are whole large pages");
+    blocks_.reserve(blocks_.size() + 1);
+    const bool largePages = size == kAlignedBlockSize;
+    char* block = largePages ? static_cast<char*>(AllocateAlignedBlock(true)) : new char[size];
+    blocks_.emplace_back(block, TBlockRelease{largePages});
     reserved_ += size;
     return static_cast<uint32_t>(blocks_.size()) << kOffsetBits;
 }

@@ -1,6 +1,8 @@
 // Storage of string table entries: each entry (a TkxSymbol header followed
 // directly by its text bytes) is packed into large blocks, so an entry costs
 // no heap allocation of its own and its header and text share cache lines.
+// Blocks double from 4 KiB; at full size (2 MiB) they are asked for large
+// pages, which a big table fills anyway.
 // Entries are named by 32-bit references (0 names none) and never move until
 // Clear.
 #pragma once
@@ -43,16 +45,22 @@ public:
 private:
     // A reference is (block index + 1) << kOffsetBits | offset / kAlignment.
     static constexpr size_t kAlignment = alignof(TkxSymbol);
-    static constexpr uint32_t kOffsetBits = 14;
+    static constexpr uint32_t kOffsetBits = 19;
     static constexpr uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
-    static constexpr size_t kMaxBlockSize = (size_t{1} << kOffsetBits) * kAlignment;  // 64 KiB
+    static constexpr size_t kMaxBlockSize = (size_t{1} << kOffsetBits) * kAlignment;  // 2 MiB
     static constexpr size_t kFirstBlockSize = 4 * 1024;
     static constexpr size_t kMaxBlocks = (size_t{1} << (32 - kOffsetBits)) - 1;
+
+    // Frees a block the way it was allocated.
+    struct TBlockRelease {
+        bool LargePages = false;
+        void operator()(char* block) const noexcept;
+    };
 
     static size_t RecordSize(size_t textBytes);
     uint32_t AddBlock(size_t size);
 
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::unique_ptr<char[], TBlockRelease>> blocks_;
     size_t fillBlock_ = 0;  // index of the block being filled; valid when fillSize_ > 0
     size_t fillUsed_ = 0;
     size_t fillSize_ = 0;

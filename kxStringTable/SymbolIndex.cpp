@@ -1,14 +1,16 @@
 #include "kxStringTable/SymbolIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
+
+#include "platform/AlignedBlocks.h"
 
 namespace quiddoc {
 
 namespace {
 
-constexpr size_t kMinSlots = 16;
 constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
 
@@ -54,9 +56,11 @@ uint64_t TkxSymbolIndex::Hash(std::string_view text) const {
     return Mix(h);
 }
 
+TkxSymbolIndex::~TkxSymbolIndex() { Clear(); }
+
 size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash) const {
-    if (slots_.empty()) return 0;
-    const size_t mask = slots_.size() - 1;
+    if (slotCount_ == 0) return 0;
+    const size_t mask = slotCount_ - 1;
     const uint64_t hashBits = hash & 0xFFFFFFFFu;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint64_t entry = slots_[slot];
@@ -66,26 +70,37 @@ size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash) const {
 }
 
 const TkxSymbol* TkxSymbolIndex::Find(std::string_view text, uint64_t hash) const {
-    if (slots_.empty()) return nullptr;
+    if (slotCount_ == 0) return nullptr;
     const uint32_t ref = RefOf(slots_[SlotOf(text, hash)]);
     return ref != 0 ? arena_.At(ref) : nullptr;
 }
 
-void TkxSymbolIndex::Grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? kMinSlots : old.size() * 2, 0);
-    const size_t mask = slots_.size() - 1;
-    for (const uint64_t entry : old) {
+void TkxSymbolIndex::Rehash(size_t slotCount) {
+    uint64_t* old = slots_;
+    const size_t oldCount = slotCount_;
+    slots_ = static_cast<uint64_t*>(AllocateZeroedArea(slotCount * sizeof(uint64_t)));
+    slotCount_ = slotCount;
+    const size_t mask = slotCount - 1;
+    for (size_t k = 0; k < oldCount; ++k) {
+        const uint64_t entry = old[k];
         if (entry == 0) continue;
         size_t slot = HashBitsOf(entry) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
         slots_[slot] = entry;
     }
+    FreeZeroedArea(old, oldCount * sizeof(uint64_t));
+}
+
+void TkxSymbolIndex::Reserve(size_t count) {
+    size_t wanted = std::max(slotCount_, kMinSlots);
+    while ((count + 1) * 2 > wanted) wanted *= 2;
+    if (wanted != slotCount_) Rehash(wanted);
 }
 
 void TkxSymbolIndex::Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
+    FreeZeroedArea(slots_, slotCount_ * sizeof(uint64_t));
+    slots_ = nullptr;
+    slotCount_ = 0;
     count_ = 0;
 }
 

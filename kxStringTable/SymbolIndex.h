@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "kxStringTable/SymbolArena.h"
 
@@ -16,6 +15,9 @@ namespace quiddoc {
 class TkxSymbolIndex {
 public:
     explicit TkxSymbolIndex(const TkxSymbolArena& arena);
+    ~TkxSymbolIndex();
+    TkxSymbolIndex(const TkxSymbolIndex&) = delete;
+    TkxSymbolIndex& operator=(const TkxSymbolIndex&) = delete;
 
     uint64_t Hash(std::string_view text) const;
 
@@ -28,6 +30,8 @@ public:
     template <class MakeEntry>
     TkxSymbol* FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added);
 
+    // Room for count entries in all without growing.
+    void Reserve(size_t count);
     void Clear();
     int32_t Count() const { return count_; }
 
@@ -38,11 +42,15 @@ private:
     // The hash bits kept in a slot; the home slot of an entry follows from
     // them as long as the table has fewer than 2^32 slots.
     static uint64_t HashBitsOf(uint64_t slot) { return slot >> 32; }
-    bool Full() const { return (static_cast<size_t>(count_) + 1) * 2 > slots_.size(); }
-    void Grow();
+    bool Full() const { return (static_cast<size_t>(count_) + 1) * 2 > slotCount_; }
+    void Grow() { Rehash(slotCount_ == 0 ? kMinSlots : slotCount_ * 2); }
+    void Rehash(size_t slotCount);
+
+    static constexpr size_t kMinSlots = 16;
 
     const TkxSymbolArena& arena_;
-    std::vector<uint64_t> slots_;
+    uint64_t* slots_ = nullptr;  // slotCount_ slots, a power of two; none before the first entry
+    size_t slotCount_ = 0;
     int32_t count_ = 0;
     uint64_t seed_;
 };
@@ -50,7 +58,7 @@ private:
 template <class MakeEntry>
 TkxSymbol* TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added) {
     size_t slot = SlotOf(text, hash);
-    added = slots_.empty() || slots_[slot] == 0;
+    added = slotCount_ == 0 || slots_[slot] == 0;
     if (!added) return arena_.At(RefOf(slots_[slot]));
     if (Full()) {
         Grow();

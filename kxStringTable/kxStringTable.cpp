@@ -187,7 +187,9 @@ bool TkxSymbolTable::LoadEntries(TStream& stream) {
     }
     // Every entry takes at least two bytes, so a count beyond what the
     // stream holds reserves no more than the stream can fill.
-    entries_.reserve(static_cast<size_t>(std::min<int64_t>(count, BytesLeft(stream) / kMinEntryBytes)));
+    const auto expected = static_cast<size_t>(std::min<int64_t>(count, BytesLeft(stream) / kMinEntryBytes));
+    entries_.reserve(expected);
+    index_.Reserve(expected);
     for (uint32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         if (!LoadEntry(stream, id)) return false;

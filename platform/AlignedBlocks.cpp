@@ -38,6 +38,35 @@ void FreeAlignedBlock(void* block) noexcept {
     if (block) munmap(block, kAlignedBlockSize);
 }
 
+namespace {
+// Smaller areas come from the C heap.
+constexpr size_t kMinMappedArea = size_t{256} << 10;
+}  // namespace
+
+// Fresh mappings are zero: nothing to clear, and pages never touched cost
+// nothing.
+void* AllocateZeroedArea(size_t bytes) {
+    if (bytes < kMinMappedArea) {
+        void* small = std::calloc(bytes, 1);
+        if (!small) throw std::bad_alloc();
+        return small;
+    }
+    void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (bytes >= kAlignedBlockSize) madvise(area, bytes, MADV_HUGEPAGE);
+#endif
+    return area;
+}
+
+void FreeZeroedArea(void* area, size_t bytes) noexcept {
+    if (bytes < kMinMappedArea) {
+        std::free(area);
+    } else if (area) {
+        munmap(area, bytes);
+    }
+}
+
 #else
 
 void* AllocateAlignedBlock(bool) {
@@ -47,6 +76,14 @@ void* AllocateAlignedBlock(bool) {
 }
 
 void FreeAlignedBlock(void* block) noexcept { std::free(block); }
+
+void* AllocateZeroedArea(size_t bytes) {
+    void* area = std::calloc(bytes, 1);
+    if (!area) throw std::bad_alloc();
+    return area;
+}
+
+void FreeZeroedArea(void* area, size_t) noexcept { std::free(area); }
 
 #endif
 

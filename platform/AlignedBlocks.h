@@ -1,5 +1,5 @@
 // Large memory blocks aligned to their own size, so that a pointer into a
-// block finds the block's start by masking.
+// block finds the block's start by masking; zeroed areas for large tables.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,12 @@ inline constexpr size_t kAlignedBlockSize = size_t{2} << 20;
 // anyway). Raises std::bad_alloc when no memory is left.
 void* AllocateAlignedBlock(bool largePages);
 void FreeAlignedBlock(void* block) noexcept;
+
+// bytes of zeroed memory for a large table, with large pages where the
+// system has them; FreeZeroedArea takes the same byte count. Raises
+// std::bad_alloc when no memory is left.
+void* AllocateZeroedArea(size_t bytes);
+void FreeZeroedArea(void* area, size_t bytes) noexcept;
 
 // The start of the block that holds address.
 inline void* AlignedBlockOf(const void* address) noexcept {

@@ -86,7 +86,7 @@ void TQuiddoc::ApplyDefaults() {
     floatDigits_ = kDefaultFloatDigits;
     streamEncoding_ = kDefaultStreamEncoding;
     mendEndTags_ = kDefaultMendEndTags;
-    indentText_ = kDefaultIndentText;
+    indentText_ = std::string(kDefaultIndentText);  // moved in: gcc 12 warns falsely on assign
     closingStyle_ = kDefaultClosingStyle;
     secondFractionDigits_ = kDefaultSecondFractionDigits;
     useLocalTimeOffset_ = kDefaultUseLocalTimeOffset;

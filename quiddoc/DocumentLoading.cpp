@@ -60,8 +60,7 @@ void TQuiddoc::LoadFromStream(TStream& stream) {
         if (reader.HasBinarySignature()) {
             stream.SetPosition(0);
             TkxFastMemStream copy;
-            copy.CopyFrom(stream, 0);
-            copy.SetPosition(0);
+            copy.LoadFrom(stream, stream.Size());
             LoadFromBinaryStream(copy);
         } else {
             ParseTopLevel(reader);

@@ -53,9 +53,13 @@ void* TkxNodeArena::Allocate(size_t size) {
     return Take(size);
 }
 
+TkxNodeArena& TkxNodeArena::Of(const void* slot) noexcept {
+    return *static_cast<const TBlockHeader*>(AlignedBlockOf(slot))->Arena;
+}
+
 void TkxNodeArena::Free(void* slot, size_t size) noexcept {
     if (!slot) return;
-    TkxNodeArena* arena = static_cast<TBlockHeader*>(AlignedBlockOf(slot))->Arena;
+    TkxNodeArena* arena = &Of(slot);
     if (arena->guarded_) {
         std::lock_guard<std::mutex> hold(SharedArenaLock());
         arena->Give(slot, size);

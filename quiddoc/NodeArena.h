@@ -27,6 +27,8 @@ public:
 
     // A slot of at least size bytes, aligned for any node.
     void* Allocate(size_t size);
+    // The arena that holds slot (any address inside a slot will do).
+    static TkxNodeArena& Of(const void* slot) noexcept;
     // Gives a slot back to the arena that holds it; size as allocated.
     static void Free(void* slot, size_t size) noexcept;
     // Gives a slot back whose size is not known (a constructor failed): it

@@ -8,6 +8,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "quiddoc/NodeArena.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -34,11 +35,35 @@ void TkxNodeList::CheckIndex(int index, int limit) const {
     if (index < 0 || index > limit) throw EListError(FormatText("List index out of bounds (%d)", index));
 }
 
-void TkxNodeList::Reserve(int capacity) {
-    if (capacity <= capacity_) return;
-    void* grown = std::realloc(items_, sizeof(TXmlNode*) * static_cast<size_t>(capacity));
-    if (!grown) throw std::bad_alloc();
-    items_ = static_cast<TXmlNode**>(grown);
+bool TkxNodeList::InArena(int capacity) { return capacity > 0 && capacity <= kMaxArenaItems; }
+
+void TkxNodeList::FreeItems(TXmlNode** items, int capacity) noexcept {
+    if (!items) return;
+    if (InArena(capacity)) {
+        TkxNodeArena::Free(items, sizeof(TXmlNode*) * static_cast<size_t>(capacity));
+    } else {
+        std::free(items);
+    }
+}
+
+void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
+    const size_t bytes = sizeof(TXmlNode*) * static_cast<size_t>(capacity);
+    TXmlNode** moved = nullptr;
+    if (InArena(capacity)) {
+        moved = static_cast<TXmlNode**>(TkxNodeArena::Of(nearNode).Allocate(bytes));
+    } else if (items_ && !InArena(capacity_)) {
+        void* grown = std::realloc(items_, bytes);
+        if (!grown) throw std::bad_alloc();
+        items_ = static_cast<TXmlNode**>(grown);
+        capacity_ = capacity;
+        return;
+    } else {
+        moved = static_cast<TXmlNode**>(std::malloc(bytes));
+        if (!moved) throw std::bad_alloc();
+    }
+    if (count_ > 0) std::memcpy(moved, items_, sizeof(TXmlNode*) * static_cast<size_t>(count_));
+    FreeItems(items_, capacity_);
+    items_ = moved;
     capacity_ = capacity;
 }
 
@@ -47,7 +72,7 @@ void TkxNodeList::Renumber(int from, int to) {
 }
 
 void TkxNodeList::Place(int index, TXmlNode* node) {
-    if (count_ == capacity_) Reserve(capacity_ < 4 ? 4 : capacity_ + capacity_ / 2);
+    if (count_ == capacity_) Resize(capacity_ < 4 ? 4 : capacity_ + capacity_ / 2, node);
     std::memmove(items_ + index + 1, items_ + index, sizeof(TXmlNode*) * static_cast<size_t>(count_ - index));
     items_[index] = node;
     node->parent_ = nullptr;  // a holding container sets itself afterwards
@@ -102,7 +127,7 @@ void TkxNodeList::Clear() {
     // Sub-trees are freed from an explicit work list: a container's sub-nodes
     // are taken out of it before it is deleted, so deleting never nests.
     std::vector<TXmlNode*> work(items_, items_ + count_);
-    std::free(items_);
+    FreeItems(items_, capacity_);
     items_ = nullptr;
     count_ = capacity_ = 0;
     while (!work.empty()) {
@@ -110,7 +135,7 @@ void TkxNodeList::Clear() {
         work.pop_back();
         if (TkxNodeList* sub = node->SubNodeList(); sub && sub->items_) {
             work.insert(work.end(), sub->items_, sub->items_ + sub->count_);
-            std::free(sub->items_);
+            FreeItems(sub->items_, sub->capacity_);
             sub->items_ = nullptr;
             sub->count_ = sub->capacity_ = 0;
         }
@@ -121,14 +146,15 @@ void TkxNodeList::Clear() {
 void TkxNodeList::ShrinkToFit() {
     if (capacity_ == count_) return;
     if (count_ == 0) {
-        std::free(items_);
+        FreeItems(items_, capacity_);
         items_ = nullptr;
         capacity_ = 0;
         return;
     }
-    if (void* shrunk = std::realloc(items_, sizeof(TXmlNode*) * static_cast<size_t>(count_))) {
-        items_ = static_cast<TXmlNode**>(shrunk);
-        capacity_ = count_;
+    try {
+        Resize(count_, items_[0]);
+    } catch (const std::bad_alloc&) {
+        // The larger array still serves.
     }
 }
 

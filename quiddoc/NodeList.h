@@ -1,5 +1,7 @@
 // The owning, ordered node list of containers and of the document's top
-// level, with document-order traversal.
+// level, with document-order traversal. The entry array grows by half (at
+// least to 4) and is cut to the count by ShrinkToFit; arrays of up to
+// kMaxArenaItems entries live in the node arena beside the nodes.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +64,16 @@ public:
 
 private:
     void CheckIndex(int index, int limit) const;
-    void Reserve(int capacity);
+    // Moves the entries to storage for capacity (not below Count) entries.
+    // Small arrays come from the node arena that holds nearNode, larger ones
+    // from the C heap; which one follows from the capacity alone.
+    void Resize(int capacity, const TXmlNode* nearNode);
+    static bool InArena(int capacity);
+    static void FreeItems(TXmlNode** items, int capacity) noexcept;
     void Renumber(int from, int to);
     void Place(int index, TXmlNode* node);
+
+    static constexpr int kMaxArenaItems = 128;
 
     TXmlNode** items_ = nullptr;
     int32_t count_ = 0;

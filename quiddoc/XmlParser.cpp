@@ -41,7 +41,7 @@ bool EqualFoldingAscii(const char* bytes, std::string_view text) {
 
 // LF bytes in [p, end), eight bytes at a time: a byte of x = word ^ LFs is
 // zero exactly where the word holds an LF, and each zero byte leaves its top
-// bit set in the mask.
+// bit set in the mask; the multiplication sums those bits into the top byte.
 int64_t CountLineFeeds(const char* p, const char* end) {
     constexpr uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0AULL;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -51,7 +51,7 @@ int64_t CountLineFeeds(const char* p, const char* end) {
         std::memcpy(&word, p, 8);
         const uint64_t x = word ^ kLineFeeds;
         const uint64_t zeroTops = ~(((x & kLow7) + kLow7) | x | kLow7);
-        n += std::popcount(zeroTops);
+        n += static_cast<int64_t>(((zeroTops >> 7) * 0x0101010101010101ULL) >> 56);
     }
     for (; p < end; ++p) n += (*p == '\n');
     return n;

@@ -1,0 +1,199 @@
+// Storage behind loading: sub-node arrays cut from the node arena or the
+// heap by size, string table blocks up to large-page size, the index sized
+// for a stream's entries, and streams read straight into memory.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxStreams/FastMemStream.h"
+#include "kxStreams/StringStream.h"
+#include "kxStringTable/kxStringTable.h"
+#include "platform/Exceptions.h"
+#include "quiddoc/Quiddoc.h"
+#include "support/ShortReadStream.h"
+#include "support/TempFiles.h"
+
+using namespace quiddoc;
+
+namespace {
+
+// Every entry in order and knowing its own index.
+void ExpectOrder(const TkxNodeList& list, const std::vector<TXmlNode*>& expected) {
+    ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.NodeAt(i), expected[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(list.IndexOf(expected[static_cast<size_t>(i)]), i);
+    }
+}
+
+TEST(SubNodeStorage, GrowsByHalfAndShrinksAcrossArenaAndHeap) {
+    TQuiddoc doc;
+    auto element = doc.MakeElement("list");
+    TkxNodeList& list = element->SubNodes();
+    std::vector<TXmlNode*> added;
+    std::vector<int> capacities;
+    for (int i = 0; i < 300; ++i) {
+        auto text = TkxCharData::Create(&doc);
+        added.push_back(text.get());
+        list.Add(std::move(text));
+        if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
+    }
+    // Up to 128 entries live in the arena, beyond that on the heap.
+    EXPECT_EQ(capacities, (std::vector<int>{4, 6, 9, 13, 19, 28, 42, 63, 94, 141, 211, 316}));
+    ExpectOrder(list, added);
+
+    // Back below the arena limit, then empty.
+    while (list.Count() > 100) {
+        added.pop_back();
+        list.Remove(list.LastItem());
+    }
+    list.ShrinkToFit();
+    EXPECT_EQ(list.Capacity(), 100);
+    ExpectOrder(list, added);
+    list.Insert(0, TkxComment::Create(&doc));
+    added.insert(added.begin(), list.NodeAt(0));
+    EXPECT_EQ(list.Capacity(), 150);
+    ExpectOrder(list, added);
+
+    while (list.Count() > 0) list.Delete(0);
+    list.ShrinkToFit();
+    EXPECT_EQ(list.Capacity(), 0);
+    list.Add(TkxCharData::Create(&doc));
+    EXPECT_EQ(list.Capacity(), 4);
+}
+
+TEST(SubNodeStorage, ListsOutliveTheDocumentTheirNodesCameFrom) {
+    std::unique_ptr<TXmlNode> kept;
+    TQuiddoc target;
+    {
+        TQuiddoc source;
+        source.LoadFromText("<r><a><b/><c/><d/><e/><f/></a><g>text</g></r>");
+        TXmlNode* root = source.RootElement();
+        kept = root->DetachSubNode(root->ChildElementAt(0));
+    }
+    // The source document is gone; the kept node's array, cut from its
+    // arena, grows into the target's arena and shrinks again.
+    TkxNodeList& list = *kept->SubNodeList();
+    ASSERT_EQ(list.Count(), 5);
+    std::vector<TXmlNode*> expected(list.begin(), list.end());
+    for (int i = 0; i < 20; ++i) {
+        auto made = target.MakeElement("n");
+        expected.push_back(made.get());
+        list.Add(std::move(made));
+    }
+    ExpectOrder(list, expected);
+    list.ShrinkToFit();
+    EXPECT_EQ(list.Capacity(), 25);
+    ExpectOrder(list, expected);
+    kept.reset();  // the sanitizer build checks the memory
+}
+
+TEST(SubNodeStorage, WideAndDeepDocumentsLoadAndFree) {
+    std::string text = "<r>";
+    for (int i = 0; i < 5000; ++i) text += "<i v=\"" + std::to_string(i) + "\">" + std::to_string(i * 7) + "</i>";
+    for (int i = 0; i < 2000; ++i) text += "<d>";
+    for (int i = 0; i < 2000; ++i) text += "</d>";
+    text += "</r>";
+    TQuiddoc doc;
+    doc.LoadFromText(text);
+    const TXmlNode* root = doc.RootElement();
+    ASSERT_EQ(root->SubNodeCount(), 5001);
+    EXPECT_EQ(root->SubNodeList()->Capacity(), 5001);
+    EXPECT_EQ(root->SubNodeAt(4999)->GetValue(), std::to_string(4999 * 7));
+    // Loading again empties the first document's arena while its lists go.
+    doc.LoadFromText("<r><x/></r>");
+    EXPECT_EQ(doc.RootElement()->SubNodeCount(), 1);
+}
+
+TEST(SymbolStorage, TextsAcrossFullSizeBlocksAndOwnBlocks) {
+    TkxSymbolTable table;
+    std::vector<std::pair<int32_t, std::string>> texts;
+    // About 6 MB of entries fill several full-size blocks; every 5000th entry
+    // is larger than a quarter block and gets a block of its own.
+    for (int i = 0; i < 60000; ++i) {
+        std::string text = "value-" + std::to_string(i) + std::string(static_cast<size_t>(i % 190), 'x');
+        if (i % 5000 == 4999) text.append(600 * 1024, static_cast<char>('a' + i % 26));
+        texts.emplace_back(table.Intern(text), std::move(text));
+    }
+    EXPECT_EQ(table.EntryCount(), 60000);
+    for (const auto& [id, text] : texts) {
+        ASSERT_EQ(table.TextView(id), text) << id;
+        ASSERT_EQ(table.Intern(text), id);
+    }
+}
+
+TEST(SymbolStorage, LoadedTablesKeepLookupsAndDuplicates) {
+    TkxSymbolTable source;
+    for (int i = 0; i < 3000; ++i) source.Intern("t" + std::to_string(i));
+    TkxFastMemStream stream;
+    ASSERT_TRUE(source.StoreEntries(stream, source.EntryCount()));
+
+    // The same entries twice: the second copies are duplicates.
+    TkxFastMemStream twice;
+    WriteTableCardinal(twice, 6000);
+    const int64_t firstEntry = [&] {
+        TkxFastMemStream count;
+        WriteTableCardinal(count, 3000);
+        return count.Size();
+    }();
+    for (int copy = 0; copy < 2; ++copy) {
+        stream.SetPosition(firstEntry);
+        twice.CopyFrom(stream, stream.Size() - firstEntry);
+    }
+    twice.SetPosition(0);
+    std::vector<std::string> messages;
+    TkxSymbolTable loaded;
+    loaded.OnMessage = [&](TObject*, TkxMessageLevel, const std::string& text) { messages.push_back(text); };
+    ASSERT_TRUE(loaded.LoadEntries(twice));
+    EXPECT_EQ(loaded.EntryCount(), 6000);
+    EXPECT_EQ(messages.size(), 3000u);
+    EXPECT_EQ(messages.front(), "duplicate symbol!");
+    EXPECT_EQ(loaded.FindId("t2999"), 3000);
+    EXPECT_EQ(loaded.TextView(6000), "t2999");
+    EXPECT_EQ(loaded.Intern("new"), 6001);
+
+    // A count far beyond the entries present.
+    TkxFastMemStream claimed;
+    WriteTableCardinal(claimed, 0x7FFFFFF0u);
+    stream.SetPosition(firstEntry);
+    claimed.CopyFrom(stream, stream.Size() - firstEntry);
+    claimed.SetPosition(0);
+    TkxSymbolTable hostile;
+    EXPECT_FALSE(hostile.LoadEntries(claimed));
+    EXPECT_EQ(hostile.EntryCount(), 3000);
+    EXPECT_EQ(hostile.FindId("t0"), 1);
+}
+
+TEST(StreamIntoMemory, ReadsWholeSourcesAndFailsOnShortOnes) {
+    const std::string content(200000, 'q');
+    quiddoc::testing::TShortReadStream source(content, {1, 7000, 65536});
+    TkxFastMemStream memory;
+    memory.Write("old", 3);
+    memory.LoadFrom(source, source.Size());
+    EXPECT_EQ(memory.Size(), 200000);
+    EXPECT_EQ(memory.Position(), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.Memory()), 200000), content);
+
+    // A source that ends before the claimed count.
+    quiddoc::testing::TShortReadStream shortSource("abc", {2});
+    EXPECT_THROW(memory.LoadFrom(shortSource, int64_t{1} << 38), EReadError);
+}
+
+TEST(StreamIntoMemory, BinaryFilesLoadLikeTheirText) {
+    std::string text = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 2000; ++i) text += "<e k=\"" + std::to_string(i % 17) + "\">v" + std::to_string(i) + "</e>";
+    text += "</r>";
+    TQuiddoc original;
+    original.LoadFromText(text);
+    const std::string path = quiddoc::testing::TempPath("load-paths.bxm");
+    original.SaveToBinaryFile(path);
+
+    TQuiddoc fromFile;
+    fromFile.LoadFromFile(path);
+    EXPECT_EQ(fromFile.SaveToText(), original.SaveToText());
+    EXPECT_EQ(fromFile.RootElement()->SubNodeAt(1999)->GetValue(), "v1999");
+}
+
+}  // namespace
