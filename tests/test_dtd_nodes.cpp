@@ -77,8 +77,7 @@ TEST(DocType, NameAndExternalIdentifier) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         TQuiddoc doc;
-        PlainDocument(doc);
-        TMarkupSource source(c.source, doc);
+        TMarkupSource source(c.source, PlainDocument(doc));
         TkxDocType& docType = AsDocType(source.ReadNode());
         EXPECT_EQ(source.ParseResult(), &docType);
         EXPECT_EQ(docType.GetKind(), TkxNodeKind::DocType);
@@ -131,8 +130,7 @@ TEST(DocType, SubsetHoldsTheDeclarationsInSourceOrder) {
         "]>";
     for (TkxWhitespaceMode mode : {wmPlain, wmAsRead}) {
         TQuiddoc doc;
-        PlainDocument(doc, mode);
-        TMarkupSource source(text, doc);
+        TMarkupSource source(text, PlainDocument(doc, mode));
         TkxDocType& docType = AsDocType(source.ReadNode());
         EXPECT_EQ(source.ParseResult(), nullptr);  // the subset loop ended at "]"
         EXPECT_EQ(Declarations(docType), (Texts{
@@ -195,8 +193,7 @@ TEST(DocType, SubsetProblemsEndTheSubsetWithMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         TQuiddoc doc;
-        PlainDocument(doc);
-        TMarkupSource source(c.source, doc);
+        TMarkupSource source(c.source, PlainDocument(doc));
         TkxDocType& docType = AsDocType(source.ReadNode());
         EXPECT_EQ(source.ParseResult(), nullptr);
         EXPECT_EQ(docType.GetName(), "doc");
@@ -294,8 +291,7 @@ TEST(DocType, CopyTakesNameIdentifierLiteralsAndSubset) {
 
 TEST(DocType, IndentedWrittenForm) {
     TQuiddoc doc;
-    PlainDocument(doc);
-    TMarkupSource source("<!DOCTYPE doc [<!ELEMENT doc ANY><!-- c --><?pi x?>]>", doc);
+    TMarkupSource source("<!DOCTYPE doc [<!ELEMENT doc ANY><!-- c --><?pi x?>]>", PlainDocument(doc));
     TXmlNode* docType = source.ReadNode();
     doc.SetWhitespaceMode(wmIndented);
     doc.SetIndentText("  ");

@@ -42,8 +42,7 @@ TEST(MarkupNodes, ReadAndWrittenBack) {
 
 TEST(MarkupNodes, DeclarationHoldsItsAttributesAndConsumesOneLineBreak) {
     TQuiddoc doc;
-    PlainDocument(doc, wmAsRead);
-    TMarkupSource source("<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n\n<a/>", doc);
+    TMarkupSource source("<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n\n<a/>", PlainDocument(doc, wmAsRead));
     TXmlNode* node = source.ReadNode();
     EXPECT_EQ(node->AttrCount(), 2);
     EXPECT_EQ(node->AttrValueAt(0), "1.0");
@@ -158,8 +157,7 @@ TEST(MarkupNodes, DeclarationAppendsMissingPseudoAttributes) {
     EXPECT_EQ(WrittenForm(*declaration), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n");
 
     TQuiddoc read;
-    PlainDocument(read, wmAsRead);
-    TMarkupSource source("<?xml version=\"1.1\"?>", read);
+    TMarkupSource source("<?xml version=\"1.1\"?>", PlainDocument(read, wmAsRead));
     auto* readDeclaration = static_cast<TkxDeclaration*>(source.ReadNode());
     readDeclaration->SetDeclaredEncoding("utf-8");
     EXPECT_EQ(readDeclaration->HeadNodeCount(), 1);

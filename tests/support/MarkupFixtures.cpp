@@ -40,8 +40,7 @@ TQuiddoc& PlainDocument(TQuiddoc& doc, TkxWhitespaceMode mode) {
 void ExpectReadBack(const TReadBackCase& c, const std::function<void(TXmlNode&)>& moreChecks) {
     SCOPED_TRACE(c.source);
     TQuiddoc doc;
-    PlainDocument(doc);
-    TMarkupSource source(c.source, doc);
+    TMarkupSource source(c.source, PlainDocument(doc));
     TXmlNode* node = source.ReadNode();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(source.ParseResult(), node);
