@@ -105,11 +105,14 @@ bool TkxXmlParser::HasBinarySignature() const {
 }
 
 void TkxXmlParser::DetectEncoding() {
-    if (byteEnd_ <= kSignatureBytes) {
+    // A source of one to four bytes ("<a/>") is still a document: only the
+    // signature rows that fit in it are compared.
+    if (byteEnd_ == 0) {
         ReportPrematureEnd(byteEnd_);
         return;
     }
-    const int row = FindEncodingSignature(byteBuffer_.Data(), static_cast<size_t>(kSignatureBytes));
+    const int row = FindEncodingSignature(byteBuffer_.Data(),
+                                          static_cast<size_t>(std::min<int64_t>(byteEnd_, kSignatureBytes)));
     if (row < 0) {
         Report(mlWarning, "unknown encoding");
         sourceEncoding_ = teUtf8;

@@ -243,11 +243,28 @@ TEST(LoadFromStream, EmptyStreamGivesNoNodes) {
     EXPECT_EQ(traced.Messages, (std::vector<std::string>{"warn reader: stream terminated prematurely at pos 0"}));
 }
 
+TEST(LoadFromStream, SourcesOfOneToFourBytesAreRead) {
+    TQuiddoc doc;
+    doc.LoadFromText("<a/>");
+    ASSERT_NE(doc.RootElement(), nullptr);
+    EXPECT_EQ(doc.RootElement()->GetName(), "a");
+
+    doc.LoadFromText("<a>");  // the element is kept; its end is missing
+    ASSERT_NE(doc.RootElement(), nullptr);
+    EXPECT_EQ(doc.RootElement()->GetName(), "a");
+
+    doc.LoadFromText("ab");
+    EXPECT_EQ(doc.RootElement(), nullptr);
+    ASSERT_EQ(doc.TopLevelNodes().Count(), 1);
+    EXPECT_EQ(doc.TopLevelNodes().FirstItem()->GetValue(), "ab");
+}
+
 TEST(LoadFromStream, BinarySignatureNeedsMoreThanFourBytes) {
     TBinaryRecordingDocument doc;
     doc.LoadFromText("$BXM");
     EXPECT_EQ(doc.BinaryLoads, 0);
-    EXPECT_EQ(doc.TopLevelNodes().Count(), 0);
+    ASSERT_EQ(doc.TopLevelNodes().Count(), 1);
+    EXPECT_EQ(doc.TopLevelNodes().FirstItem()->GetValue(), "$BXM");
 
     doc.LoadFromText("$BXM\x01\x02");
     EXPECT_EQ(doc.BinaryLoads, 1);

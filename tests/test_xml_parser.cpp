@@ -104,7 +104,11 @@ TEST(XmlParserEncoding, DetectsSignatureConvertsAndReports) {
     const std::string sampleUtf8 = "<r a='\xC3\xA9'>\xE2\x82\xAC\n</r>";
     const Case cases[] = {
         {"empty", "", teAnsi, false, "", {{mlWarning, "stream terminated prematurely at pos 0"}}},
-        {"four bytes", "<a/>", teAnsi, false, "", {{mlWarning, "stream terminated prematurely at pos 4"}}},
+        {"four bytes", "<a/>", teUtf8, false, "<a/>", {{mlWarning, "unknown encoding"}}},
+        {"one byte", "x", teUtf8, false, "x", {{mlWarning, "unknown encoding"}}},
+        {"utf-8 mark alone", kUtf8Bom, teUtf8, true, "", {{mlInfo, "BOM with encoding utf-8"}}},
+        {"utf-16le mark and one character", kLeBom + std::string("a\0", 2), teUtf16LE, true, "a",
+         {{mlInfo, "BOM with encoding utf-16"}}},
         {"no signature", "<a/> ", teUtf8, false, "<a/> ", {{mlWarning, "unknown encoding"}}},
         {"declaration", "<?xml?><a/>", teAnsi, false, "<?xml?><a/>", {}},
         {"utf-8 mark", kUtf8Bom + sampleUtf8, teUtf8, true, sampleUtf8, {{mlInfo, "BOM with encoding utf-8"}}},
