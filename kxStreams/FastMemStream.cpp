@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/AlignedBlocks.h"
 #include "platform/Exceptions.h"
 
 namespace quiddoc {
@@ -21,6 +22,8 @@ constexpr int64_t kMaximumCapacity = int64_t{1} << 40;
 uint8_t* Reallocate(uint8_t* block, int64_t bytes) {
     void* grown = std::realloc(block, static_cast<size_t>(bytes));
     if (grown == nullptr) RaiseOutOfMemory();
+    // Big buffers are filled right away: large pages save most page faults.
+    if (static_cast<size_t>(bytes) >= 2 * kAlignedBlockSize) AdviseLargePages(grown, static_cast<size_t>(bytes));
     return static_cast<uint8_t*>(grown);
 }
 

@@ -67,6 +67,18 @@ void FreeZeroedArea(void* area, size_t bytes) noexcept {
     }
 }
 
+void AdviseLargePages(void* area, size_t bytes) noexcept {
+#if defined(MADV_HUGEPAGE)
+    const size_t start = reinterpret_cast<size_t>(area);
+    const size_t first = (start + kAlignedBlockSize - 1) & ~(kAlignedBlockSize - 1);
+    const size_t last = (start + bytes) & ~(kAlignedBlockSize - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)area;
+    (void)bytes;
+#endif
+}
+
 #else
 
 void* AllocateAlignedBlock(bool) {
@@ -76,6 +88,8 @@ void* AllocateAlignedBlock(bool) {
 }
 
 void FreeAlignedBlock(void* block) noexcept { std::free(block); }
+
+void AdviseLargePages(void*, size_t) noexcept {}
 
 void* AllocateZeroedArea(size_t bytes) {
     void* area = std::calloc(bytes, 1);

@@ -22,6 +22,11 @@ void FreeAlignedBlock(void* block) noexcept;
 void* AllocateZeroedArea(size_t bytes);
 void FreeZeroedArea(void* area, size_t bytes) noexcept;
 
+// Asks the system to back the whole large pages inside [area, area + bytes)
+// with large pages, for big buffers from the C heap that are about to be
+// filled. Only advice: nothing happens where the system has no such pages.
+void AdviseLargePages(void* area, size_t bytes) noexcept;
+
 // The start of the block that holds address.
 inline void* AlignedBlockOf(const void* address) noexcept {
     return reinterpret_cast<void*>(reinterpret_cast<size_t>(address) & ~(kAlignedBlockSize - 1));
