@@ -119,6 +119,8 @@ public:
     // Hands this document to the codec and clears its coder events (only
     // warns when BinaryUnavailable is set).
     void PrepareBinaryCodec(TkxBinaryXml& codec);
+    // After a binary load: saving as text uses the encoding the declaration names.
+    void AdoptDeclaredEncoding();
 
     // Events, fired with this document as sender when set.
     void FireNodeCreated(TXmlNode* node);

@@ -32,6 +32,10 @@ void TQuiddoc::LoadFromBinaryStream(TkxFastMemStream& stream) {
     TkxBinaryXml codec(this);
     PrepareBinaryCodec(codec);
     codec.LoadFromStream(stream);
+    AdoptDeclaredEncoding();
+}
+
+void TQuiddoc::AdoptDeclaredEncoding() {
     if (const TXmlNode* declaration = Declaration()) {
         const std::string encoding = DeclaredEncoding(declaration);
         streamEncoding_ = EncodingByName(encoding);

@@ -3,26 +3,15 @@
 #include "binxml/BinaryXml.h"
 #include "binxml/zlib/ZlibCoder.h"
 #include "kxStreams/FastMemStream.h"
-#include "quiddoc/EncodingTables.h"
-#include "quiddoc/MarkupNodes.h"
 
 namespace quiddoc::tool {
-
-namespace {
-constexpr int32_t kDefaultDeclaredCodePage = 65001;
-}  // namespace
 
 void TToolDocument::LoadFromBinaryStream(TkxFastMemStream& stream) {
     TkxBinaryXml codec(this);
     PrepareBinaryCodec(codec);
     codec.OnDecode = ZlibDecoder();
     codec.LoadFromStream(stream);
-    // Saving as text then uses the encoding that the declaration names.
-    if (const TXmlNode* declaration = Declaration()) {
-        const std::string encoding = DeclaredEncoding(declaration);
-        SetStreamEncoding(EncodingByName(encoding));
-        SetStreamCodePage(CodepageByName(encoding, kDefaultDeclaredCodePage));
-    }
+    AdoptDeclaredEncoding();
 }
 
 void TToolDocument::SaveToBinaryStream(TStream& stream) {
