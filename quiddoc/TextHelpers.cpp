@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quiddoc/BlankSpans.h"
+#include "quiddoc/TextRuns.h"
 
 namespace quiddoc {
 
@@ -29,17 +30,9 @@ TkxBlankSplit SplitBlanks(std::string_view text) {
 
 std::string ExpandLineEnds(std::string text, TkxLineBreakStyle style) {
     if (style == lbLF || text.find('\n') == std::string::npos) return text;
-    if (style == lbCR) {
-        std::replace(text.begin(), text.end(), '\n', '\r');
-        return text;
-    }
-    const auto lineFeeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     std::string result;
-    result.reserve(text.size() + lineFeeds);
-    for (char c : text) {
-        if (c == '\n') result.push_back('\r');
-        result.push_back(c);
-    }
+    result.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+    ForEachExpandedRun(text, style, [&result](std::string_view piece) { result.append(piece); });
     return result;
 }
 
