@@ -45,7 +45,15 @@ int RunTool(int argc, char** argv) {
             return 0;
         }
         TQuiddoc doc;
+        // Text read in wmIndented keeps no whitespace nodes and is stored
+        // trimmed: the elements, values and attributes that reading as read
+        // and stripping afterwards give, without making and deleting the
+        // whitespace nodes. A binary source is read as stored whatever the
+        // mode, so the strip still runs (on a text source it finds nothing
+        // left to change in what the dump shows).
+        doc.SetWhitespaceMode(wmIndented);
         doc.LoadFromFile(argv[1]);
+        doc.SetWhitespaceMode(wmAsRead);
         doc.SetWhitespaceMode(wmIndented);
         if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
         out.Flush();

@@ -2,10 +2,7 @@
 
 #include <vector>
 
-#include "quiddoc/NodeTextView.h"
-#include "quiddoc/NodeTraits.h"
 #include "quiddoc/Quiddoc.h"
-#include "quiddoc/TextRuns.h"
 
 namespace quiddoc {
 
@@ -32,47 +29,13 @@ struct TDumpFrame {
     size_t pathLength; // length of the path that this node's children extend
 };
 
-// Hands sink what GetName gives, in place for the classes whose name is
-// their stored name.
-template <class TSink>
-void PassName(const TXmlNode* node, TSink&& sink) {
-    const uint32_t traits = NodeTraits(node);
-    if (traits & ntExactElement)
-        sink(TextViewOf(*node, static_cast<const TkxElement*>(node)->NameId()));
-    else if (traits & ntExactAttribute)
-        sink(TextViewOf(*node, static_cast<const TkxAttribute*>(node)->NameId()));
-    else
-        sink(node->GetName());
-}
-
-// Writes what GetValue gives, straight from the stored text where the value
-// is a plain text's.
-void WriteValue(const TXmlNode* node, TConsoleOutput& out) {
-    const uint32_t traits = NodeTraits(node);
-    const TXmlNode* text = nullptr;
-    if (traits & ntExactElement) {
-        const auto* element = static_cast<const TkxElement*>(node);
-        text = element->SubNodeAt(element->ValueIndex());
-        if (!text) return;  // no value node: the value is empty
-    } else if (traits & ntExactAttribute) {
-        text = static_cast<const TkxAttribute*>(node)->CoreValue();
-    }
-    if (HasNodeTrait(text, ntStockText)) {
-        const auto* stored = static_cast<const TkxCharData*>(text);
-        ForEachResolvedRun(stored->StoredText(), stored->DocLineBreakStyle(),
-                           [&out](std::string_view piece) { out.Write(piece); });
-        return;
-    }
-    out.Write(node->GetValue());
-}
-
 // Writes the node's own line and its attribute lines, all on `path`.
-void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out) {
+void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out, std::string& scratch) {
     out.Write(path);
     out.Write(".");
-    PassName(node, [&out](std::string_view name) { out.Write(name); });
+    out.Write(node->NameView(scratch));
     out.Write("=");
-    WriteValue(node, out);
+    out.Write(node->ValueView(scratch));
     out.Write("\r\n");
     const int count = node->SubNodeCount();
     for (int i = 0; i < count; ++i) {
@@ -80,9 +43,9 @@ void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out) 
         if (sub->GetKind() != TkxNodeKind::Attribute) continue;
         out.Write(path);
         out.Write("->");
-        PassName(sub, [&out](std::string_view name) { out.Write(name); });
+        out.Write(sub->NameView(scratch));
         out.Write("=[");
-        WriteValue(sub, out);
+        out.Write(sub->ValueView(scratch));
         out.Write("]\r\n");
     }
 }
@@ -91,11 +54,12 @@ void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out) 
 
 void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
     std::string currentPath = path;
+    std::string scratch;
     std::vector<TDumpFrame> stack;
-    WriteNodeLines(node, currentPath, out);
+    WriteNodeLines(node, currentPath, out, scratch);
     stack.push_back({node, node->HeadNodeCount(), currentPath.size()});
     currentPath += '.';
-    PassName(node, [&currentPath](std::string_view name) { currentPath += name; });
+    currentPath += node->NameView(scratch);
 
     while (!stack.empty()) {
         TDumpFrame& top = stack.back();
@@ -113,10 +77,10 @@ void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
             stack.pop_back();
             continue;
         }
-        WriteNodeLines(child, currentPath, out);
+        WriteNodeLines(child, currentPath, out, scratch);
         stack.push_back({child, child->HeadNodeCount(), currentPath.size()});
         currentPath += '.';
-        PassName(child, [&currentPath](std::string_view name) { currentPath += name; });
+        currentPath += child->NameView(scratch);
     }
 }
 

@@ -26,12 +26,15 @@ struct TWalkTotals {
     uint64_t checksum = 0;
 };
 
-// Every node in document order, with its name and value.
+// Every node in document order, with its name and value (read in place, as
+// a program that only looks at them would).
 TWalkTotals WalkDocument(const TQuiddoc& doc) {
     TWalkTotals totals;
+    std::string scratch;
     for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node)) {
         ++totals.nodes;
-        totals.checksum += node->GetName().size() * 31 + node->GetValue().size();
+        const size_t nameLength = node->NameView(scratch).size();
+        totals.checksum += nameLength * 31 + node->ValueView(scratch).size();
     }
     return totals;
 }

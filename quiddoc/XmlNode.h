@@ -139,6 +139,15 @@ public:
     virtual bool HasAttr(std::string_view name) const;
 #include "quiddoc/XmlNodeTypedOps.inc"
 
+    // GetName and GetValue without a copy where the node's class keeps the
+    // text as it is given (elements, attributes and plain text nodes of the
+    // library's own classes): the view points into the document's string
+    // table and stays valid until the table is cleared. Where the text has to
+    // be put together (entities resolved, line ends expanded, other classes)
+    // it is built in scratch and the view points there.
+    std::string_view NameView(std::string& scratch) const;
+    std::string_view ValueView(std::string& scratch) const;
+
     // Attributes, in sub-node order.
     TkxAttribute* AttrAt(int index) const;
     std::string AttrNameAt(int index) const;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "quiddoc/Quiddoc.h"
 #include "support/CommandRuns.h"
 #include "support/TempFiles.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 using quiddoc::testing::RunShellCommand;
 using quiddoc::testing::TRun;
+using quiddoc::testing::TempPath;
 using quiddoc::testing::WriteTempFile;
 
 // Runs a bash command line; "$TAVO" names the binary.
@@ -54,6 +56,25 @@ TEST(Tavo, DumpsElementsAndAttributesInOrder) {
               "Root.doc->n=[2]\r\n"
               "Root.doc.empty=\r\n");
     EXPECT_EQ(r.err, "");
+}
+
+// Whitespace nodes and untrimmed text come back from a binary file as they
+// were stored; TAVO prints the same lines for it as for the text.
+TEST(Tavo, TextAndBinarySourcesDumpAlike) {
+    const std::string text =
+        "<doc>\n  <a x=\" 1 \">  v  </a>\n  <b>  <c/>  mixed  </b>\n  <e>   </e>\n</doc>\n";
+    const std::string textFile = WriteTempFile("spaced.xml", text);
+    const std::string binaryFile = TempPath("spaced.bxm");
+    quiddoc::TQuiddoc doc;
+    doc.LoadFromText(text);
+    doc.SaveToBinaryFile(binaryFile);
+    const std::string expected =
+        "Root.doc=\r\nRoot.doc.a=v\r\nRoot.doc->x=[ 1 ]\r\nRoot.doc.b=mixed\r\nRoot.doc.b.c=\r\nRoot.doc.e=\r\n";
+    for (const std::string& file : {textFile, binaryFile}) {
+        TRun r = RunTavo("\"" + file + "\"");
+        EXPECT_EQ(r.status, 0) << file;
+        EXPECT_EQ(r.out, expected) << file;
+    }
 }
 
 TEST(Tavo, LineBreakInValueComesOutAsCrLf) {

@@ -1,0 +1,63 @@
+// TXmlNode::NameView / ValueView: names and values read in place from the
+// string table where the class is known to give its stored text.
+#include "quiddoc/Attribute.h"
+#include "quiddoc/Element.h"
+#include "quiddoc/NodeTextView.h"
+#include "quiddoc/NodeTraits.h"
+#include "quiddoc/TextNodes.h"
+#include "quiddoc/TextRuns.h"
+
+namespace quiddoc {
+
+namespace {
+
+// The text made of the pieces forEach hands on: the piece itself when there
+// is one (pieces point into the table or static storage), else their
+// concatenation in scratch.
+template <class ForEach>
+std::string_view JoinedPieces(ForEach&& forEach, std::string& scratch) {
+    std::string_view first;
+    int pieces = 0;
+    forEach([&](std::string_view piece) {
+        if (pieces == 0) {
+            first = piece;
+        } else {
+            if (pieces == 1) scratch.assign(first);
+            scratch.append(piece);
+        }
+        ++pieces;
+    });
+    return pieces <= 1 ? first : std::string_view(scratch);
+}
+
+}  // namespace
+
+std::string_view TXmlNode::NameView(std::string& scratch) const {
+    const uint32_t traits = NodeTraits(this);
+    if (traits & ntExactElement) return TextViewOf(*this, static_cast<const TkxElement*>(this)->NameId());
+    if (traits & ntExactAttribute) return TextViewOf(*this, static_cast<const TkxAttribute*>(this)->NameId());
+    scratch = GetName();
+    return scratch;
+}
+
+std::string_view TXmlNode::ValueView(std::string& scratch) const {
+    const uint32_t traits = NodeTraits(this);
+    const TXmlNode* text = this;
+    if (traits & ntExactElement) {
+        const auto* element = static_cast<const TkxElement*>(this);
+        text = element->SubNodeAt(element->ValueIndex());
+        if (!text) return {};  // no value node: the value is empty
+    } else if (traits & ntExactAttribute) {
+        text = static_cast<const TkxAttribute*>(this)->CoreValue();
+    }
+    if (HasNodeTrait(text, ntStockText)) {
+        const auto* stored = static_cast<const TkxCharData*>(text);
+        return JoinedPieces(
+            [stored](auto&& sink) { ForEachResolvedRun(stored->StoredText(), stored->DocLineBreakStyle(), sink); },
+            scratch);
+    }
+    scratch = GetValue();
+    return scratch;
+}
+
+}  // namespace quiddoc

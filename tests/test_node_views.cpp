@@ -1,0 +1,84 @@
+// NameView / ValueView: the same texts as GetName / GetValue, read in place
+// where the class keeps them as stored and built in the scratch otherwise.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "quiddoc/Quiddoc.h"
+
+namespace quiddoc {
+namespace {
+
+class TRenamedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    std::string GetName() const override { return "renamed"; }
+    std::string GetValue() const override { return "overridden"; }
+};
+
+class TShoutingText : public TkxCharData {
+public:
+    using TkxCharData::TkxCharData;
+    std::string GetMarkupText() const override { return "LOUD"; }
+};
+
+bool PointsInto(std::string_view view, const std::string& scratch) {
+    return !view.empty() && view.data() >= scratch.data() && view.data() < scratch.data() + scratch.size();
+}
+
+// Every node of a loaded document answers the same through both ways.
+TEST(NodeViews, AgreeWithGetNameAndGetValueOnEveryNode) {
+    for (TkxLineBreakStyle style : {lbLF, lbCRLF, lbCR}) {
+        TQuiddoc doc;
+        doc.SetLineBreakStyle(style);
+        doc.LoadFromText(
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e \"v\">]>\n"
+            "<r a=\"x &amp; y\" b='two\nlines'>\n  <p>plain</p><q>a&lt;b\nc &foo; &#65;</q>"
+            "<c><![CDATA[ raw\n&amp; ]]></c><!-- note --><?pi data?><e/>tail &gt;</r>\n");
+        std::string scratch;
+        int nodes = 0;
+        for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node), ++nodes) {
+            SCOPED_TRACE(node->KindName());
+            EXPECT_EQ(node->NameView(scratch), node->GetName());
+            EXPECT_EQ(node->ValueView(scratch), node->GetValue());
+        }
+        EXPECT_GT(nodes, 15);
+    }
+}
+
+TEST(NodeViews, PlainTextsAreNotCopiedAndOthersUseTheScratch) {
+    TQuiddoc doc;
+    doc.LoadFromText("<r><p n=\"v\">plain</p><q>a&amp;b</q></r>");
+    TXmlNode* p = doc.RootElement()->ChildElementAt(0);
+    TXmlNode* q = doc.RootElement()->ChildElementAt(1);
+    std::string scratch = "unchanged";
+    EXPECT_EQ(p->NameView(scratch), "p");
+    EXPECT_EQ(p->ValueView(scratch), "plain");
+    EXPECT_EQ(p->AttrAt(0)->NameView(scratch), "n");
+    EXPECT_EQ(p->AttrAt(0)->ValueView(scratch), "v");
+    EXPECT_EQ(scratch, "unchanged");
+    const std::string_view resolved = q->ValueView(scratch);
+    EXPECT_EQ(resolved, "a&b");
+    EXPECT_TRUE(PointsInto(resolved, scratch));
+    EXPECT_EQ(doc.RootElement()->ValueView(scratch), "");  // no value node
+}
+
+TEST(NodeViews, DerivedClassesAnswerThroughTheirOverrides) {
+    TQuiddoc doc(nullptr, false, false, true, "root");
+    auto renamed = std::unique_ptr<TRenamedElement>(new (&doc) TRenamedElement(&doc));
+    renamed->SetName("stored");
+    TXmlNode* element = renamed.get();
+    doc.RootElement()->AddSubNode(std::move(renamed));
+    auto text = std::unique_ptr<TShoutingText>(new (&doc) TShoutingText(&doc));
+    text->SetValue("quiet");
+    TXmlNode* shouting = text.get();
+    doc.RootElement()->AddSubNode(std::move(text));
+    std::string scratch;
+    EXPECT_EQ(element->NameView(scratch), "renamed");
+    EXPECT_EQ(element->ValueView(scratch), "overridden");
+    EXPECT_EQ(shouting->ValueView(scratch), "LOUD");
+}
+
+}  // namespace
+}  // namespace quiddoc
