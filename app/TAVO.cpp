@@ -44,17 +44,22 @@ int RunTool(int argc, char** argv) {
             out.Flush();
             return 0;
         }
-        TQuiddoc doc;
+        // The process ends right after the dump: the document is left for
+        // the exit to reclaim instead of being freed node by node. It stays
+        // reachable from here, so leak checkers do not count it.
+        static TQuiddoc* const document = new TQuiddoc;
+        TQuiddoc& doc = *document;
         // Text read in wmIndented keeps no whitespace nodes and is stored
         // trimmed: the elements, values and attributes that reading as read
         // and stripping afterwards give, without making and deleting the
-        // whitespace nodes. A binary source is read as stored whatever the
-        // mode, so the strip still runs (on a text source it finds nothing
-        // left to change in what the dump shows).
+        // whitespace nodes. The binary form is read as stored whatever the
+        // mode, so it is stripped after loading.
         doc.SetWhitespaceMode(wmIndented);
         doc.LoadFromFile(argv[1]);
-        doc.SetWhitespaceMode(wmAsRead);
-        doc.SetWhitespaceMode(wmIndented);
+        if (doc.LoadedBinaryForm()) {
+            doc.SetWhitespaceMode(wmAsRead);
+            doc.SetWhitespaceMode(wmIndented);
+        }
         if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
         out.Flush();
     } catch (const EQuiddocError& e) {

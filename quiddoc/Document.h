@@ -144,6 +144,9 @@ public:
     void SetFloatExponentAllowed(bool value) { floatExponentAllowed_ = value; }
     int32_t FloatDigits() const { return floatDigits_; }
     void SetFloatDigits(int32_t value) { floatDigits_ = value; }
+    // True when the latest LoadFromStream (LoadFromFile, LoadFromText) found
+    // the binary form, which is read as stored whatever the WhitespaceMode.
+    bool LoadedBinaryForm() const { return loadedBinaryForm_; }
     const TkxEncodingSignature& StreamSignature() const { return streamSignature_; }
     void SetStreamSignature(const TkxEncodingSignature& value) { streamSignature_ = value; }
     int32_t StreamCodePage() const { return streamCodePage_; }
@@ -196,6 +199,7 @@ private:
     bool floatExponentAllowed_ = false;
     int32_t floatDigits_ = 0;
     TkxEncodingSignature streamSignature_{};
+    bool loadedBinaryForm_ = false;
     int32_t streamCodePage_ = 0;
     TkxTextEncoding streamEncoding_ = teAnsi;
     bool mendEndTags_ = false;

@@ -55,9 +55,11 @@ void TQuiddoc::LoadFromText(const std::string& text) {
 void TQuiddoc::LoadFromStream(TStream& stream) {
     nodes_.Clear();
     symbols_->Clear();
+    loadedBinaryForm_ = false;
     try {
         TkxXmlParser reader(stream, kSourceChunkSize, this);
         if (reader.HasBinarySignature()) {
+            loadedBinaryForm_ = true;
             stream.SetPosition(0);
             TkxFastMemStream copy;
             copy.LoadFrom(stream, stream.Size());

@@ -196,4 +196,21 @@ TEST(StreamIntoMemory, BinaryFilesLoadLikeTheirText) {
     EXPECT_EQ(fromFile.RootElement()->SubNodeAt(1999)->GetValue(), "v1999");
 }
 
+// LoadedBinaryForm tells which reader the latest load took; a later text
+// load clears it.
+TEST(LoadPaths, LoadedBinaryFormFollowsTheLatestLoad) {
+    TQuiddoc original;
+    original.LoadFromText("<r> <a>x</a> </r>");
+    EXPECT_FALSE(original.LoadedBinaryForm());
+    TkxFastMemStream binary;
+    original.SaveToBinaryStream(binary);
+    binary.SetPosition(0);
+    TQuiddoc doc;
+    doc.LoadFromStream(binary);
+    EXPECT_TRUE(doc.LoadedBinaryForm());
+    EXPECT_EQ(doc.SaveToText(), original.SaveToText());
+    doc.LoadFromText("<r/>");
+    EXPECT_FALSE(doc.LoadedBinaryForm());
+}
+
 }  // namespace
