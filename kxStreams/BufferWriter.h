@@ -26,14 +26,20 @@ public:
     // Negative counts write nothing. Raises the target's EWriteError when it
     // takes fewer bytes than a chunk.
     int64_t Write(const void* buffer, int64_t count) override {
+        Append(buffer, count);
+        return count > 0 ? count : 0;
+    }
+    // Write without the virtual call, for writers that append many small
+    // pieces; the bytes take exactly the way Write gives them.
+    void Append(const void* buffer, int64_t count) {
         // Most writes are small and fit in the chunk being gathered.
         if (count > 0 && count < chunkSize_ - chunkFill_) {
             std::memcpy(chunkBuffer_.get() + chunkFill_, buffer, static_cast<size_t>(count));
             chunkFill_ += static_cast<int32_t>(count);
             written_ += count;
-            return count;
+            return;
         }
-        return WriteAcrossChunks(buffer, count);
+        WriteAcrossChunks(buffer, count);
     }
     // Position and size are the number of bytes written so far. The writer
     // cannot be repositioned: any other target position raises EStreamError.

@@ -1,8 +1,9 @@
 #include "quiddoc/Attribute.h"
 
 #include "platform/Stream.h"
-#include "quiddoc/NodeTextView.h"
+#include "quiddoc/MarkupSink.h"
 #include "quiddoc/NodeTraits.h"
+#include "quiddoc/StockNodeWriting.h"
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/XmlParser.h"
 
@@ -28,10 +29,11 @@ TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
 }
 
 void TkxAttribute::WriteTo(TStream& stream) const {
-    if (HasNodeTrait(this, ntExactAttribute))
-        WriteText(stream, TextViewOf(*this, nameId_));
-    else
-        WriteText(stream, GetName());
+    if (HasNodeTrait(this, ntExactAttribute)) {
+        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockAttribute(sink, *this); });
+        return;
+    }
+    WriteText(stream, GetName());
     WriteText(stream, "=");
     coreValue_.WriteTo(stream);
 }

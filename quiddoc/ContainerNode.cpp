@@ -4,6 +4,8 @@
 
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
+#include "quiddoc/MarkupSink.h"
+#include "quiddoc/StockNodeWriting.h"
 #include "quiddoc/TextNodes.h"
 
 namespace quiddoc {
@@ -110,17 +112,7 @@ TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
 TXmlNode* TkxContainerNode::FirstSubNodeOfKind(TkxNodeKind kind) const { return subNodes_.FirstOfKind(kind); }
 
 void TkxContainerNode::WriteHeadNodes(TStream& stream, int count) const {
-    const TXmlNode* previous = nullptr;
-    for (int i = 0; i < count && i < SubNodeCount(); ++i) {
-        const TXmlNode* node = SubNodeAt(i);
-        if (node->GetKind() == TkxNodeKind::Attribute) {
-            if (!IsCharDataNode(previous)) WriteText(stream, " ");
-            node->WriteTo(stream);
-        } else if (IsCharDataNode(node)) {
-            node->WriteTo(stream);
-        }
-        previous = node;
-    }
+    WithMarkupSink(stream, *this, [this, count](auto& sink) { WriteHeadNodesTo(sink, *this, count); });
 }
 
 bool TkxContainerNode::AcceptsCopyFrom(const TXmlNode& source) const { return IsContainerNode(&source); }

@@ -40,14 +40,6 @@ protected:
     bool AcceptsCopyFrom(const TXmlNode& source) const override;
 
 private:
-    // The parts of the written form around the children. WriteStartTag
-    // answers false when the element was closed in its start tag.
-    bool WriteStartTag(TStream& stream, bool hasSubContainers) const;
-    // The name as GetName gives it.
-    void WriteName(TStream& stream) const;
-    void WriteChild(TStream& stream, const TXmlNode* child, bool isText, int index, bool hasSubContainers) const;
-    void WriteEndTag(TStream& stream, bool hasSubContainers) const;
-
     int32_t nameId_ = 0;
 };
 

@@ -3,9 +3,10 @@
 #include "platform/Format.h"
 #include "platform/Stream.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/MarkupSink.h"
 #include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
-#include "quiddoc/TextRuns.h"
+#include "quiddoc/StockNodeWriting.h"
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/XmlParser.h"
 
@@ -34,7 +35,7 @@ void TkxCharData::WriteMarkupText(TStream& stream) const {
         WriteText(stream, GetMarkupText());
         return;
     }
-    ForEachExpandedRun(StoredText(), DocLineBreakStyle(), [&stream](std::string_view piece) { WriteText(stream, piece); });
+    WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockText(sink, *this); });
 }
 
 std::string TkxCharData::GetMarkupText() const { return ExpandLineEnds(TextForId(valueId_), DocLineBreakStyle()); }
@@ -74,6 +75,10 @@ TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
 }
 
 void TkxQuotedText::WriteTo(TStream& stream) const {
+    if (HasNodeTrait(this, ntStockText)) {
+        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockQuotedText(sink, *this); });
+        return;
+    }
     const char quote = QuoteChar();
     WriteText(stream, std::string_view(&quote, 1));
     WriteMarkupText(stream);

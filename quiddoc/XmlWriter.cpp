@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -85,6 +86,12 @@ TkxXmlWriter::TkxXmlWriter(TQuiddoc* document, int32_t chunkSize, TStream& targe
 
 // The base hands over the last chunk; the conversion buffer goes with the members.
 TkxXmlWriter::~TkxXmlWriter() = default;
+
+TkxXmlWriter* TkxXmlWriter::DirectUtf8Writer(TStream& stream) {
+    if (typeid(stream) != typeid(TkxXmlWriter)) return nullptr;
+    auto& writer = static_cast<TkxXmlWriter&>(stream);
+    return writer.targetEncoding_ == teUtf8 ? &writer : nullptr;
+}
 
 int64_t TkxXmlWriter::Write(const void* buffer, int64_t count) {
     // UTF-8 is passed on as it is; node writers make many small writes.

@@ -51,6 +51,17 @@ public:
     // The converted bytes passed on so far (handed over or still gathered).
     int64_t BytesPassedOn() { return TkxBufferWriter::Size(); }
 
+    // The writer behind stream when node writers may append UTF-8 to it
+    // directly: exactly a TkxXmlWriter (no subclass) whose target is UTF-8.
+    // nullptr otherwise.
+    static TkxXmlWriter* DirectUtf8Writer(TStream& stream);
+    // What Write does in a UTF-8 target, without the virtual call; only for
+    // a writer that DirectUtf8Writer answered.
+    void AppendUtf8(const char* bytes, size_t count) {
+        utf8Written_ += static_cast<int64_t>(count);
+        Append(bytes, static_cast<int64_t>(count));
+    }
+
     TQuiddoc* Document() const { return document_; }
     TkxTextEncoding TargetEncoding() const { return targetEncoding_; }
     void SetTargetEncoding(TkxTextEncoding encoding) { targetEncoding_ = encoding; }

@@ -1,0 +1,199 @@
+// Saving in UTF-8 appends straight into the XML writer; every other target
+// writes piece by piece through the stream. Both must give the same bytes,
+// the same progress positions and the same 256-byte hand-overs, whatever the
+// layout options and node classes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kxStreams/StringStream.h"
+#include "platform/Stream.h"
+#include "quiddoc/Quiddoc.h"
+#include "support/DocumentGenerator.h"
+
+namespace quiddoc {
+namespace {
+
+// Target that keeps every write, to see how the writer hands bytes over.
+class TRecordingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* buffer, int64_t count) override {
+        writes.push_back(count);
+        bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return static_cast<int64_t>(bytes.size()); }
+
+    std::vector<int64_t> writes;
+    std::string bytes;
+};
+
+// One element with many children, each with attributes, whitespace head
+// nodes, text with line ends, and nested elements: longer than the stretches
+// the writer looks ahead over, at both levels.
+std::string WideDocument() {
+    std::string text = "<?xml version=\"1.0\"?>\n<!-- lead -->\n<list kind='wide'>\n";
+    for (int i = 0; i < 90; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  <item id=\"" + n + "\"\n        note='a &amp; b'  empty=\"\">";
+        for (int k = 0; k < 30; ++k) text += "<v k=\"" + std::to_string(k) + "\">t" + n + "\nline</v>";
+        text += "<e/><e></e><![CDATA[raw <&>\n]]><!-- c --><?pi data?>tail &lt;" + n + "</item>\n";
+    }
+    return text + "</list>\n";
+}
+
+std::vector<std::string> SampleDocuments() {
+    std::vector<std::string> texts = {WideDocument(),
+                                      "<a>\n  <b x='1'>\n    <c>t</c>\n  </b>\n  mixed<d/>\n</a>",
+                                      "<r  a = \"1\"\tb='2'/>"};
+    testing::TDocumentShape shape;
+    for (uint64_t seed = 1; seed <= 6; ++seed) texts.push_back(testing::GenerateXmlDocument(seed, shape));
+    return texts;
+}
+
+struct TLayout {
+    TkxWhitespaceMode mode;
+    TkxLineBreakStyle lineBreak;
+    TkxClosingStyle closing;
+};
+
+const TLayout kLayouts[] = {
+    {wmAsRead, lbLF, csUnset},        {wmAsRead, lbCRLF, csUnset},     {wmAsRead, lbCR, csSelfClose},
+    {wmPlain, lbCRLF, csEndTag},      {wmIndented, lbCRLF, csUnset},   {wmIndented, lbLF, csSelfClose},
+    {wmIndented, lbCR, csEndTag},
+};
+
+void Apply(TQuiddoc& doc, const TLayout& layout) {
+    doc.SetWhitespaceMode(layout.mode);
+    doc.SetLineBreakStyle(layout.lineBreak);
+    doc.SetClosingStyle(layout.closing);
+}
+
+std::vector<int64_t> ProgressOf(TQuiddoc& doc, TkxTextEncoding encoding) {
+    std::vector<int64_t> positions;
+    doc.OnStreamProgress = [&positions](TQuiddoc*, int64_t position) { positions.push_back(position); };
+    doc.SetStreamEncoding(encoding);
+    TRecordingStream target;
+    doc.SaveToStream(target);
+    doc.OnStreamProgress = nullptr;
+    return positions;
+}
+
+TEST(SavePaths, DirectUtf8SaveMatchesThePieceByPieceWrites) {
+    for (const std::string& text : SampleDocuments()) {
+        for (const TLayout& layout : kLayouts) {
+            SCOPED_TRACE(text.substr(0, 60) + " mode " + std::to_string(layout.mode) + " lb " +
+                         std::to_string(layout.lineBreak) + " cs " + std::to_string(layout.closing));
+            TQuiddoc doc;
+            doc.LoadFromText(text);
+            Apply(doc, layout);
+            doc.SetStreamEncoding(teUtf8);
+            const std::string piecewise = doc.SaveToUtf8Text();  // a string stream: no direct path
+            ASSERT_FALSE(piecewise.empty());
+            EXPECT_EQ(doc.SaveToText(), piecewise);
+            // The UTF-16 writer takes the same pieces and converts them.
+            doc.SetStreamEncoding(teUtf16LE);
+            EXPECT_EQ(doc.SaveToText(), "\xFF\xFE" + std::string(reinterpret_cast<const char*>(
+                                                                     Utf8TextToWide(piecewise).data()),
+                                                                 2 * Utf8TextToWide(piecewise).size()));
+        }
+    }
+}
+
+TEST(SavePaths, ProgressPositionsAreTheSameInEveryEncoding) {
+    TQuiddoc doc;
+    doc.LoadFromText(WideDocument());
+    for (const TLayout& layout : {kLayouts[1], kLayouts[4]}) {
+        Apply(doc, layout);
+        const std::vector<int64_t> direct = ProgressOf(doc, teUtf8);
+        // One per attribute value and per element, plus the first and the last.
+        ASSERT_GT(direct.size(), 90u * 33u);
+        EXPECT_EQ(direct.front(), 0);
+        EXPECT_EQ(direct.back(), static_cast<int64_t>(doc.SaveToUtf8Text().size()));
+        EXPECT_EQ(ProgressOf(doc, teAnsi), direct);
+        // UTF-16 counts its byte-order mark among the bytes taken (all but
+        // the first report, which is 0).
+        std::vector<int64_t> afterMark = direct;
+        for (size_t i = 1; i < afterMark.size(); ++i) afterMark[i] += 2;
+        EXPECT_EQ(ProgressOf(doc, teUtf16BE), afterMark);
+    }
+}
+
+TEST(SavePaths, TargetGetsWholeChunksOfTheDirectWrites) {
+    TQuiddoc doc;
+    doc.LoadFromText(WideDocument());
+    doc.SetStreamEncoding(teUtf8);
+    TRecordingStream target;
+    doc.SaveToStream(target);
+    EXPECT_EQ(target.bytes, doc.SaveToUtf8Text());
+    ASSERT_GT(target.writes.size(), 2u);
+    for (size_t i = 0; i + 1 < target.writes.size(); ++i) ASSERT_EQ(target.writes[i], 256) << i;
+    EXPECT_GT(target.writes.back(), 0);
+    EXPECT_LE(target.writes.back(), 256);
+}
+
+class TLoudText : public TkxCharData {
+public:
+    using TkxCharData::TkxCharData;
+    std::string GetMarkupText() const override { return "LOUD"; }
+    std::string IndentPrefix() const override { return "[i]"; }
+};
+
+class TTaggedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    std::string GetName() const override { return "tagged"; }
+    std::string ReadableLineBreak() const override { return "|"; }
+};
+
+class TOtherAttribute : public TkxAttribute {
+public:
+    using TkxAttribute::TkxAttribute;
+    std::string GetName() const override { return "other"; }
+};
+
+template <class T>
+std::unique_ptr<T> Make(TQuiddoc& doc) {
+    return std::unique_ptr<T>(new (&doc) T(&doc));
+}
+
+TEST(SavePaths, DerivedClassesKeepTheirOverridesInTheDirectPath) {
+    TQuiddoc doc(nullptr, false, false, true, "root");
+    doc.SetStreamEncoding(teUtf8);
+    TXmlNode* root = doc.RootElement();
+    root->AppendNewSubNode("first")->SetValue("1");
+    // A derived text among plain children of a plain element.
+    root->AddSubNode(Make<TLoudText>(doc));
+    auto tagged = Make<TTaggedElement>(doc);
+    tagged->SetName("stored");
+    auto attribute = Make<TOtherAttribute>(doc);
+    attribute->SetName("n");
+    attribute->SetValue("v");
+    tagged->AddAttr(std::move(attribute));
+    tagged->AppendNewSubNode("inner")->SetValue("x");
+    tagged->AddSubNode(Make<TLoudText>(doc));
+    root->AddSubNode(std::move(tagged));
+
+    const std::string expected =
+        "<root><first>1</first>[i]LOUD<tagged other=\"v\">|<inner>x</inner>[i]LOUD|</tagged>|</root>";
+    EXPECT_EQ(doc.SaveToUtf8Text(), expected);
+    EXPECT_EQ(doc.SaveToText(), expected);
+}
+
+TEST(SavePaths, DeepNestingIsWrittenWithoutRecursion) {
+    constexpr int kDepth = 50000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += "<d a=\"1\">";
+    text += "x";
+    for (int i = 0; i < kDepth; ++i) text += "</d>";
+    TQuiddoc doc;
+    doc.LoadFromText(text);
+    doc.SetStreamEncoding(teUtf8);
+    EXPECT_EQ(doc.SaveToText(), text);
+}
+
+}  // namespace
+}  // namespace quiddoc
