@@ -6,6 +6,7 @@
 #include "binxml/BinaryXml.h"
 #include "binxml/MemoryCursor.h"
 #include "binxml/RecordFields.h"
+#include "binxml/RecordBatch.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Format.h"
@@ -53,13 +54,20 @@ void TkxBinaryXml::LoadFromMemory(TkxFastMemStream& stream) {
     TQuiddoc& document = RequireDocument();
     loadFailed_ = false;
     kindFits_.fill(0);
+    if (batch_) batch_->Clear();
     std::string coderName;
     if (!ReadHeader(stream, coderName)) return;
     const int64_t payloadStart = stream.Position();
     if (coderName != BinaryXmlUncodedName && !DecodePayload(stream, payloadStart, coderName)) return;
 
     document.ResetTo(false, false, false);
-    if (!document.SymbolTable()->LoadEntries(stream)) {
+    const int64_t tableStart = stream.Position();
+    const int64_t tableBytes = std::max<int64_t>(0, stream.Size() - tableStart);
+    size_t used = 0;
+    const bool tableLoaded = document.SymbolTable()->LoadEntries(
+        stream.Memory() + std::min(tableStart, stream.Size()), static_cast<size_t>(tableBytes), used);
+    stream.SetPosition(tableStart + static_cast<int64_t>(used));
+    if (!tableLoaded) {
         loadFailed_ = true;  // the table has reported what it found
         return;
     }
@@ -144,6 +152,7 @@ void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
         if (nodeCount % kProgressInterval == 0) document.FireProgress(cursor.Position());
     } while (node);
     cursor.Release();
+    if (batch_) batch_->Clear();  // it points into the stream's bytes
 
     if (!open.empty()) {
         if (!loadFailed_) FailLoad("binary node records end inside an open container");
@@ -153,6 +162,49 @@ void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
 }
 
 TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
+    subNodeCount = 0;
+    if (loadFailed_) return nullptr;
+    if (!batch_) batch_ = std::make_unique<TkxRecordBatch>();
+    TkxSymbolTable& table = *RequireDocument().SymbolTable();
+    if (batch_->Empty() || batch_->Front().Start != cursor.Here() ||
+        batch_->Front().EntryCountBefore != table.EntryCount())
+        batch_->Fill(cursor.Here(), cursor.End(), table);
+    if (!batch_->Empty()) {
+        bool whole = false;
+        TXmlNode* node = ApplyScannedRecord(batch_->Front(), cursor, parent, subNodeCount, whole);
+        if (whole) {
+            batch_->Pop();
+            return node;
+        }
+    }
+    batch_->Clear();
+    return ReadRecordStepwise(cursor, parent, subNodeCount);
+}
+
+TXmlNode* TkxBinaryXml::ApplyScannedRecord(TkxScannedRecord& record, TkxMemoryCursor& cursor, TXmlNode* parent,
+                                           uint32_t& subNodeCount, bool& whole) {
+    if (record.Layout == TkxRecordLayout::End) {
+        cursor.MoveTo(record.End);
+        whole = true;
+        return nullptr;
+    }
+    std::unique_ptr<TXmlNode> created = NodeClassOfKind(static_cast<TkxNodeKind>(record.Kind))->Create(document_);
+    if (!KindFitsLayout(record.Kind, *created, record.Layout)) return nullptr;
+    TkxSymbolTable& table = *document_->SymbolTable();
+    for (int k = 0; k < record.InlineCount; ++k) {
+        const TkxRecordScan::TInlineEntry& entry = record.Inline[k];
+        *entry.Id = table.AddLoadedEntry(entry.Style, entry.Text, record.Hashes[k]);
+    }
+    cursor.MoveTo(record.End);
+    whole = true;
+    ApplyRecordFields(*created, record.Layout, record.Fields);
+    TXmlNode* node = created.get();
+    AttachNode(std::move(created), parent);
+    subNodeCount = record.Fields.SubNodeCount;
+    return node;
+}
+
+TXmlNode* TkxBinaryXml::ReadRecordStepwise(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
     subNodeCount = 0;
     const uint32_t kind = ReadCodecCardinal(cursor);
     if (loadFailed_) return nullptr;
@@ -188,40 +240,21 @@ bool TkxBinaryXml::KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecord
     return fits > 0;
 }
 
-void TkxBinaryXml::ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields) {
-    if (HasContainerHead(layout)) {
-        fields.SubNodeCount = ReadCodecCardinal(cursor);
-        fields.HeadCount = ReadCodecCardinal(cursor);
-        fields.ValueIndexPlusOne = ReadCodecCardinal(cursor);
-    }
-    switch (layout) {
-        case TkxRecordLayout::Element:
-            fields.NameId = ReadStringRef(cursor);
-            fields.ClosingStyle = ReadCodecCardinal(cursor);
-            break;
-        case TkxRecordLayout::DocType:
-            fields.NameId = ReadStringRef(cursor);
-            fields.ExternalId = ReadStringRef(cursor);
-            fields.SystemLiteral = ReadValueField(cursor, true);
-            fields.PublicLiteral = ReadValueField(cursor, true);
-            break;
-        case TkxRecordLayout::Attribute:
-            fields.NameId = ReadStringRef(cursor);
-            fields.Value = ReadValueField(cursor, true);
-            break;
-        case TkxRecordLayout::Text: fields.Value = ReadValueField(cursor, false); break;
-        case TkxRecordLayout::QuotedText: fields.Value = ReadValueField(cursor, true); break;
-        case TkxRecordLayout::Container:
-        case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: break;
-    }
-}
+namespace {
 
-TkxValueField TkxBinaryXml::ReadValueField(TkxMemoryCursor& cursor, bool quoted) {
-    TkxValueField field;
-    field.ValueId = ReadStringRef(cursor);
-    if (quoted) field.QuoteStyle = ReadCodecCardinal(cursor);
-    return field;
+// Fields read one by one through the codec, each failure reported.
+struct TStepwiseFields {
+    TkxBinaryXml& Codec;
+    TkxMemoryCursor& Cursor;
+    uint32_t Cardinal() { return Codec.ReadCodecCardinal(Cursor); }
+    void StringRef(int32_t& id) { id = Codec.ReadStringRef(Cursor); }
+};
+
+}  // namespace
+
+void TkxBinaryXml::ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields) {
+    TStepwiseFields source{*this, cursor};
+    ReadRecordFieldsFrom(source, layout, fields);
 }
 
 int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
@@ -230,7 +263,10 @@ int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     TkxSymbolTable& table = *RequireDocument().SymbolTable();
     if (reference == 0) {
         int32_t id = 0;
-        if (!cursor.ReadFromStream([&](TStream& stream) { return table.LoadEntry(stream, id); })) {
+        size_t used = 0;
+        const bool loaded = table.LoadEntry(cursor.Here(), static_cast<size_t>(cursor.End() - cursor.Here()), used, id);
+        cursor.MoveTo(cursor.Here() + used);
+        if (!loaded) {
             loadFailed_ = true;  // the table has reported what it found
             return 0;
         }

@@ -1,12 +1,19 @@
 // Saving binary XML: the header, the renumbering of the string ids by use,
 // the string table block of the shared strings and the node records, with an
 // optional encoding of the payload.
+//
+// The payload is built in one memory block and reaches the stream in one
+// write. Saving walks the nodes twice: once to count the uses of each
+// string, once to renumber each node's ids and write its record.
 #include <vector>
 
 #include "binxml/BinaryXml.h"
+#include "binxml/ByteOutput.h"
+#include "binxml/LayoutFitCache.h"
 #include "binxml/RecordFields.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/kxStringTable.h"
+#include "platform/FileStream.h"
 #include "platform/Format.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
@@ -28,10 +35,89 @@ void ForEachNode(const TQuiddoc& document, Visit&& visit) {
     for (TXmlNode* node = nodes.FirstItem(); node; node = nodes.NextInTree(node)) visit(*node);
 }
 
+void PutEntry(TkxByteOutput& out, const TkxSymbol& entry) {
+    out.PutCardinal(entry.Style);
+    out.PutCardinal(static_cast<uint32_t>(entry.ByteCount));
+    out.PutText(entry.View());
+}
+
+// id + 1 for the shared strings of the table block; otherwise 0 and the
+// entry itself. An id the table does not hold is written as the empty text,
+// the text it reads as; the record stays complete.
+void PutStringRef(TkxByteOutput& out, int32_t id, const TkxSymbolTable& table) {
+    const TkxSymbol* entry = table.Symbol(id);
+    if (entry == nullptr) {
+        out.PutCardinal(1);
+    } else if (id <= table.RepeatedCount()) {
+        out.PutCardinal(static_cast<uint32_t>(id) + 1);
+    } else {
+        out.PutCardinal(0);
+        PutEntry(out, *entry);
+    }
+}
+
+void PutRecordFields(TkxByteOutput& out, TkxRecordLayout layout, const TkxRecordFields& fields,
+                     const TkxSymbolTable& table) {
+    const auto putStringRef = [&out, &table](int32_t id) { PutStringRef(out, id, table); };
+    const auto putValue = [&](const TkxValueField& field, bool quoted) {
+        putStringRef(field.ValueId);
+        if (quoted) out.PutCardinal(field.QuoteStyle);
+    };
+    if (HasContainerHead(layout)) {
+        out.PutCardinal(fields.SubNodeCount);
+        out.PutCardinal(fields.HeadCount);
+        out.PutCardinal(fields.ValueIndexPlusOne);
+    }
+    switch (layout) {
+        case TkxRecordLayout::Element:
+            putStringRef(fields.NameId);
+            out.PutCardinal(fields.ClosingStyle);
+            break;
+        case TkxRecordLayout::DocType:
+            putStringRef(fields.NameId);
+            putStringRef(fields.ExternalId);
+            putValue(fields.SystemLiteral, true);
+            putValue(fields.PublicLiteral, true);
+            break;
+        case TkxRecordLayout::Attribute:
+            putStringRef(fields.NameId);
+            putValue(fields.Value, true);
+            break;
+        case TkxRecordLayout::Text: putValue(fields.Value, false); break;
+        case TkxRecordLayout::QuotedText: putValue(fields.Value, true); break;
+        case TkxRecordLayout::Container:
+        case TkxRecordLayout::End:
+        case TkxRecordLayout::Unknown: break;
+    }
+}
+
 }  // namespace
 
+// How a save renumbers string ids: an id first becomes the entry that holds
+// its text (the earlier entry of a text that a loaded stream held twice; the
+// empty text for an id the table does not hold), then that entry's new id.
+class TkxBinaryXml::TIdRenumbering {
+public:
+    explicit TIdRenumbering(TkxSymbolTable& table) : entryCount_(table.EntryCount()) {
+        if (!table.HoldsDuplicates()) return;
+        kept_.assign(static_cast<size_t>(entryCount_) + 1, 0);
+        for (int32_t id = 1; id <= entryCount_; ++id) {
+            const int32_t first = table.FindId(table.TextView(id));
+            kept_[static_cast<size_t>(id)] = first >= 0 ? first : id;
+        }
+    }
+
+    int32_t KeptEntry(int32_t id) const {
+        if (id <= 0 || id > entryCount_) return 0;
+        return kept_.empty() ? id : kept_[static_cast<size_t>(id)];
+    }
+
+private:
+    int32_t entryCount_;
+    std::vector<int32_t> kept_;
+};
+
 void TkxBinaryXml::SaveToStream(TStream& stream) {
-    TQuiddoc& document = RequireDocument();
     WriteStreamText(stream, BinaryXmlSignature);
     WriteCodecCardinal(stream, BinaryXmlVersion);
     const int64_t coderNameAt = stream.Position();
@@ -39,11 +125,61 @@ void TkxBinaryXml::SaveToStream(TStream& stream) {
     stream.WriteBuffer(&BinaryXmlReservedByte, 1);
     const int64_t payloadStart = stream.Position();
 
-    PrepareStringIds();
-    TkxSymbolTable& table = *document.SymbolTable();
-    table.StoreEntries(stream, table.RepeatedCount());
-    WriteNodeRecords(stream);
+    TkxByteOutput payload;
+    const int64_t nodeCount = PutPayload(payload);
+    stream.WriteBuffer(payload.Data(), static_cast<int64_t>(payload.Size()));
+    ReportNodeCount(nodeCount);
     if (OnEncode) EncodePayload(stream, coderNameAt, payloadStart);
+}
+
+void TkxBinaryXml::SaveToFile(const std::string& fileName) {
+    if (OnEncode) {
+        TkxFastMemStream memory;
+        SaveToStream(memory);
+        TFileStream file(fileName, fmCreate);
+        file.WriteBuffer(memory.Memory(), memory.Size());
+        file.Flush();
+        return;
+    }
+    TkxByteOutput form;
+    form.PutText(BinaryXmlSignature);
+    form.PutCardinal(BinaryXmlVersion);
+    form.PutText(BinaryXmlUncodedName);
+    form.PutBytes(&BinaryXmlReservedByte, 1);
+    const int64_t nodeCount = PutPayload(form);
+    ReportNodeCount(nodeCount);
+    TFileStream file(fileName, fmCreate);
+    file.WriteBuffer(form.Data(), static_cast<int64_t>(form.Size()));
+    file.Flush();
+}
+
+void TkxBinaryXml::ReportNodeCount(int64_t nodeCount) {
+    Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
+}
+
+int64_t TkxBinaryXml::PutPayload(TkxByteOutput& out) {
+    TQuiddoc& document = RequireDocument();
+    TkxSymbolTable& table = *document.SymbolTable();
+    const TIdRenumbering renumbering(table);
+    OrderStringsByUse(renumbering);
+
+    const int32_t shared = table.RepeatedCount();
+    out.PutCardinal(static_cast<uint32_t>(shared));
+    for (int32_t id = 1; id <= shared; ++id) PutEntry(out, *table.Symbol(id));
+
+    TkxLayoutFitCache fitCache;
+    int64_t nodeCount = 0;
+    ForEachNode(document, [&](TXmlNode& node) {
+        const auto kind = static_cast<uint32_t>(node.GetKind());
+        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
+        TkxRecordFields fields;
+        const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
+        RenumberRecordFields(node, layout, fits, renumbering, fields);
+        PutNodeRecord(out, node, kind, layout, fits, fields);
+        ++nodeCount;
+    });
+    out.PutCardinal(static_cast<uint32_t>(TkxNodeKind::EndTag));
+    return nodeCount;
 }
 
 void TkxBinaryXml::EncodePayload(TStream& stream, int64_t coderNameAt, int64_t payloadStart) {
@@ -70,29 +206,77 @@ void TkxBinaryXml::EncodePayload(TStream& stream, int64_t coderNameAt, int64_t p
 
 void TkxBinaryXml::PrepareStringIds() {
     TQuiddoc& document = RequireDocument();
+    const TIdRenumbering renumbering(*document.SymbolTable());
+    OrderStringsByUse(renumbering);
+    TkxLayoutFitCache fitCache;
+    ForEachNode(document, [&](TXmlNode& node) {
+        const auto kind = static_cast<uint32_t>(node.GetKind());
+        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
+        TkxRecordFields fields;
+        const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
+        RenumberRecordFields(node, layout, fits, renumbering, fields);
+    });
+}
+
+void TkxBinaryXml::OrderStringsByUse(const TIdRenumbering& renumbering) {
+    TQuiddoc& document = RequireDocument();
     TkxSymbolTable& table = *document.SymbolTable();
-    const int32_t entryCount = table.EntryCount();
-    // The entry each id stands for: itself, or the earlier entry of the same
-    // text when a loaded stream held a text twice, so that a save writes
-    // every text once.
-    std::vector<int32_t> kept(static_cast<size_t>(entryCount) + 1, 0);
-    for (int32_t id = 1; id <= entryCount; ++id) {
-        const int32_t first = table.FindId(table.TextView(id));
-        kept[static_cast<size_t>(id)] = first >= 0 ? first : id;
-    }
-    idRemap_.assign(static_cast<size_t>(entryCount) + 1, 0);
-    table.ResetUses();
-    // An id the table does not hold (a stale one) reads as the empty text;
-    // it becomes the empty text's id.
-    const TkxStringIdMap countUse = [&](int32_t id) {
-        const int32_t entry = id > 0 && id <= entryCount ? kept[static_cast<size_t>(id)] : 0;
-        if (entry != 0) table.CountUse(entry);
-        return entry;
+    std::vector<uint32_t> uses(static_cast<size_t>(table.EntryCount()) + 1, 0);
+    const auto countUse = [&](int32_t id) {
+        const int32_t entry = renumbering.KeptEntry(id);
+        if (entry != 0) ++uses[static_cast<size_t>(entry)];
+        return id;
     };
-    ForEachNode(document, [&](TXmlNode& node) { VisitStringIds(node, countUse); });
-    table.OrderByUse(idRemap_);
-    const TkxStringIdMap renumber = [this](int32_t id) { return idRemap_[static_cast<size_t>(id)]; };
-    ForEachNode(document, [&](TXmlNode& node) { VisitStringIds(node, renumber); });
+    TkxLayoutFitCache fits;
+    ForEachNode(document, [&](TXmlNode& node) {
+        const auto kind = static_cast<uint32_t>(node.GetKind());
+        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
+        if (layout == TkxRecordLayout::Unknown) return;
+        if (!fits.Fits(node, kind, layout)) {
+            VisitStringIds(node, countUse);
+            return;
+        }
+        TkxRecordFields fields;
+        GatherRecordFields(node, layout, true, fields);
+        ForEachStringId(fields, layout, countUse);
+    });
+    idRemap_.assign(uses.size(), 0);
+    table.OrderByUse(uses, idRemap_);
+}
+
+bool TkxBinaryXml::TakeRecordFields(const TXmlNode& node, uint32_t kind, TkxRecordLayout layout,
+                                    TkxLayoutFitCache& fitCache, TkxRecordFields& fields) {
+    if (layout == TkxRecordLayout::Unknown) return true;
+    const bool fits = fitCache.Fits(node, kind, layout);
+    // A node of the wrong class gets neutral fields, but for its container
+    // head.
+    GatherRecordFields(node, layout, fits, fields);
+    return fits;
+}
+
+void TkxBinaryXml::RenumberRecordFields(TXmlNode& node, TkxRecordLayout layout, bool fits,
+                                        const TIdRenumbering& renumbering, TkxRecordFields& fields) {
+    const auto newId = [&](int32_t id) { return idRemap_[static_cast<size_t>(renumbering.KeptEntry(id))]; };
+    if (!fits) {
+        // Renumbered as far as the node's class has the fields; the record
+        // keeps its neutral fields.
+        VisitStringIds(node, newId);
+        return;
+    }
+    ForEachStringId(fields, layout, [&](int32_t& id) { id = newId(id); });
+    StoreStringIds(node, layout, fields);
+}
+
+void TkxBinaryXml::PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, uint32_t kind, TkxRecordLayout layout,
+                                 bool fits, const TkxRecordFields& fields) {
+    out.PutCardinal(kind);
+    if (layout == TkxRecordLayout::Unknown) {
+        const char* kindName = kind < static_cast<uint32_t>(kNodeKindCount) ? NodeKindNames[kind] : "Error";
+        Report(mlWarning, FormatText("unknown %s \"%s\"", kindName, node.GetName().c_str()));
+        return;
+    }
+    if (!fits) Report(mlFailure, "wrong element type");
+    PutRecordFields(out, layout, fields, *RequireDocument().SymbolTable());
 }
 
 void TkxBinaryXml::VisitStringIds(TXmlNode& node, const TkxStringIdMap& map) {
@@ -125,77 +309,37 @@ void TkxBinaryXml::VisitStringIds(TXmlNode& node, const TkxStringIdMap& map) {
 }
 
 void TkxBinaryXml::WriteNodeRecords(TStream& stream) {
+    TkxByteOutput out;
+    TkxLayoutFitCache fitCache;
     int64_t nodeCount = 0;
-    ForEachNode(RequireDocument(), [&](TXmlNode& node) {
-        WriteNodeRecord(stream, node);
+    ForEachNode(RequireDocument(), [&](const TXmlNode& node) {
+        PutNodeRecord(out, node, fitCache);
         ++nodeCount;
     });
-    WriteCodecCardinal(stream, static_cast<uint32_t>(TkxNodeKind::EndTag));
-    Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
+    out.PutCardinal(static_cast<uint32_t>(TkxNodeKind::EndTag));
+    stream.WriteBuffer(out.Data(), static_cast<int64_t>(out.Size()));
+    ReportNodeCount(nodeCount);
 }
 
 void TkxBinaryXml::WriteNodeRecord(TStream& stream, const TXmlNode& node) {
+    TkxByteOutput out;
+    TkxLayoutFitCache fitCache;
+    PutNodeRecord(out, node, fitCache);
+    stream.WriteBuffer(out.Data(), static_cast<int64_t>(out.Size()));
+}
+
+void TkxBinaryXml::PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, TkxLayoutFitCache& fitCache) {
     const auto kind = static_cast<uint32_t>(node.GetKind());
-    WriteCodecCardinal(stream, kind);
     const TkxRecordLayout layout = RecordLayoutOfKind(kind);
-    if (layout == TkxRecordLayout::Unknown) {
-        const char* kindName = kind < static_cast<uint32_t>(kNodeKindCount) ? NodeKindNames[kind] : "Error";
-        Report(mlWarning, FormatText("unknown %s \"%s\"", kindName, node.GetName().c_str()));
-        return;
-    }
     TkxRecordFields fields;
-    // A node of the wrong class still gets a complete record of neutral
-    // fields, so a reader stays in step.
-    if (!GatherRecordFields(node, layout, fields)) Report(mlFailure, "wrong element type");
-    WriteRecordFields(stream, layout, fields);
-}
-
-void TkxBinaryXml::WriteRecordFields(TStream& stream, TkxRecordLayout layout, const TkxRecordFields& fields) {
-    if (HasContainerHead(layout)) {
-        WriteCodecCardinal(stream, fields.SubNodeCount);
-        WriteCodecCardinal(stream, fields.HeadCount);
-        WriteCodecCardinal(stream, fields.ValueIndexPlusOne);
-    }
-    switch (layout) {
-        case TkxRecordLayout::Element:
-            WriteStringRef(stream, fields.NameId);
-            WriteCodecCardinal(stream, fields.ClosingStyle);
-            break;
-        case TkxRecordLayout::DocType:
-            WriteStringRef(stream, fields.NameId);
-            WriteStringRef(stream, fields.ExternalId);
-            WriteValueField(stream, fields.SystemLiteral, true);
-            WriteValueField(stream, fields.PublicLiteral, true);
-            break;
-        case TkxRecordLayout::Attribute:
-            WriteStringRef(stream, fields.NameId);
-            WriteValueField(stream, fields.Value, true);
-            break;
-        case TkxRecordLayout::Text: WriteValueField(stream, fields.Value, false); break;
-        case TkxRecordLayout::QuotedText: WriteValueField(stream, fields.Value, true); break;
-        case TkxRecordLayout::Container:
-        case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: break;
-    }
-}
-
-void TkxBinaryXml::WriteValueField(TStream& stream, const TkxValueField& field, bool quoted) {
-    WriteStringRef(stream, field.ValueId);
-    if (quoted) WriteCodecCardinal(stream, field.QuoteStyle);
+    const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
+    PutNodeRecord(out, node, kind, layout, fits, fields);
 }
 
 void TkxBinaryXml::WriteStringRef(TStream& stream, int32_t id) {
-    TkxSymbolTable& table = *RequireDocument().SymbolTable();
-    // An id the table does not hold is written as the empty text, the text it
-    // reads as; the record stays complete.
-    if (id <= 0 || !table.Symbol(id)) {
-        WriteCodecCardinal(stream, 1);
-    } else if (id <= table.RepeatedCount()) {
-        WriteCodecCardinal(stream, static_cast<uint32_t>(id) + 1);
-    } else {
-        WriteCodecCardinal(stream, 0);
-        table.StoreEntry(stream, id);
-    }
+    TkxByteOutput out;
+    PutStringRef(out, id, *RequireDocument().SymbolTable());
+    stream.WriteBuffer(out.Data(), static_cast<int64_t>(out.Size()));
 }
 
 }  // namespace quiddoc

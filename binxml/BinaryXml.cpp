@@ -2,6 +2,7 @@
 // Reading is in BinaryReader.cpp, writing in BinaryWriter.cpp.
 #include "binxml/BinaryXml.h"
 
+#include "binxml/RecordBatch.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/Cardinal.h"
 #include "platform/Exceptions.h"
@@ -31,14 +32,6 @@ void TkxBinaryXml::LoadFromFile(const std::string& fileName) {
     if (size > 0) memory.CopyFrom(file, size);
     memory.SetPosition(0);
     LoadFromStream(memory);
-}
-
-void TkxBinaryXml::SaveToFile(const std::string& fileName) {
-    TkxFastMemStream memory;
-    SaveToStream(memory);
-    TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(memory.Memory(), memory.Size());
-    file.Flush();
 }
 
 void TkxBinaryXml::WriteCodecCardinal(TStream& stream, uint32_t value) { WriteTableCardinal(stream, value); }

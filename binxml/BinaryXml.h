@@ -26,8 +26,12 @@ namespace quiddoc {
 
 class TQuiddoc;
 class TXmlNode;
+class TkxByteOutput;
 class TkxFastMemStream;
+class TkxLayoutFitCache;
 class TkxMemoryCursor;
+class TkxRecordBatch;
+struct TkxScannedRecord;
 struct TkxRecordFields;
 struct TkxValueField;
 
@@ -128,24 +132,46 @@ private:
     bool DecodePayload(TStream& stream, int64_t payloadStart, std::string coderName);
     // Reports a cardinal that did not come out whole and answers 0.
     uint32_t FailCardinal(TkxCardinalStep step);
+    // ReadNodeRecord for a record read ahead as a whole, which starts at the
+    // cursor. whole is false (and nothing is changed) when its node does not
+    // fit its kind.
+    TXmlNode* ApplyScannedRecord(TkxScannedRecord& record, TkxMemoryCursor& cursor, TXmlNode* parent,
+                                 uint32_t& subNodeCount, bool& whole);
+    // ReadNodeRecord field by field, reporting what goes wrong.
+    TXmlNode* ReadRecordStepwise(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount);
     void ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields);
-    TkxValueField ReadValueField(TkxMemoryCursor& cursor, bool quoted);
     // Whether nodes of kind are of the class its layout needs; checked on
     // the first node of each kind in a load (all come from one factory).
     bool KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout);
     void AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent);
 
     // Writing.
+    class TIdRenumbering;
+    // Renumbers the string ids by use and puts the string table block and
+    // the node records; answers the number of nodes.
+    int64_t PutPayload(TkxByteOutput& out);
+    void ReportNodeCount(int64_t nodeCount);
+    // Counts the uses of the strings and orders the table by them (IdRemap).
+    void OrderStringsByUse(const TIdRenumbering& renumbering);
+    // The record fields of node; false when its class does not fit its kind.
+    bool TakeRecordFields(const TXmlNode& node, uint32_t kind, TkxRecordLayout layout, TkxLayoutFitCache& fitCache,
+                          TkxRecordFields& fields);
+    // Gives the fields and the node their new string ids.
+    void RenumberRecordFields(TXmlNode& node, TkxRecordLayout layout, bool fits, const TIdRenumbering& renumbering,
+                              TkxRecordFields& fields);
+    void PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, uint32_t kind, TkxRecordLayout layout, bool fits,
+                       const TkxRecordFields& fields);
+    void PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, TkxLayoutFitCache& fitCache);
     // Replaces the payload from payloadStart on by what OnEncode gives.
     void EncodePayload(TStream& stream, int64_t coderNameAt, int64_t payloadStart);
-    void WriteRecordFields(TStream& stream, TkxRecordLayout layout, const TkxRecordFields& fields);
-    void WriteValueField(TStream& stream, const TkxValueField& field, bool quoted);
 
     TQuiddoc* document_ = nullptr;
     std::vector<int32_t> idRemap_;
     bool loadFailed_ = false;
     // Per kind of the current load: 0 unchecked, 1 fits, -1 does not.
     std::array<int8_t, kNodeKindCount> kindFits_{};
+    // Records read ahead by ReadNodeRecord; they point into the stream read.
+    std::unique_ptr<TkxRecordBatch> batch_;
 };
 
 }  // namespace quiddoc

@@ -2,7 +2,6 @@
 // read with plain memory reads instead of a stream call per byte.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "binxml/CardinalDecoder.h"
@@ -31,21 +30,20 @@ public:
         return step;
     }
 
-    // Lets a reader of streams continue at the cursor's position; the cursor
-    // then continues where that reader stopped.
-    template <class Read>
-    auto ReadFromStream(Read&& read) {
-        stream_.SetPosition(position_);
-        auto result = read(static_cast<TStream&>(stream_));
-        position_ = std::min(stream_.Position(), end_);
-        return result;
-    }
+    // The unread bytes: Here() up to End(); none when the position lies
+    // outside the stream.
+    const uint8_t* Here() const { return data_ + (InRange() ? position_ : end_); }
+    const uint8_t* End() const { return data_ + end_; }
+    // Moves to p, between Here() and End().
+    void MoveTo(const uint8_t* p) { position_ = p - data_; }
 
     int64_t Position() const { return position_; }
     // Hands the position back to the stream.
     void Release() { stream_.SetPosition(position_); }
 
 private:
+    bool InRange() const { return position_ >= 0 && position_ <= end_; }
+
     TkxFastMemStream& stream_;
     const uint8_t* data_;
     int64_t position_;

@@ -54,11 +54,17 @@ bool FitsRecordLayout(const TXmlNode& node, TkxRecordLayout layout) {
 }
 
 bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordFields& fields) {
+    const bool fits = FitsRecordLayout(node, layout);
+    GatherRecordFields(node, layout, fits, fields);
+    return fits;
+}
+
+void GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, bool fits, TkxRecordFields& fields) {
     if (HasContainerHead(layout)) {
         fields.SubNodeCount = CountField(node.SubNodeCount());
         fields.HeadCount = CountField(node.HeadNodeCount());
     }
-    if (!FitsRecordLayout(node, layout)) return false;
+    if (!fits) return;
     switch (layout) {
         case TkxRecordLayout::Element: {
             const auto& element = static_cast<const TkxElement&>(node);
@@ -88,7 +94,31 @@ bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordF
         case TkxRecordLayout::End:
         case TkxRecordLayout::Unknown: break;
     }
-    return true;
+}
+
+void StoreStringIds(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {
+    switch (layout) {
+        case TkxRecordLayout::Element: static_cast<TkxElement&>(node).SetNameId(fields.NameId); break;
+        case TkxRecordLayout::DocType: {
+            auto& docType = static_cast<TkxDocType&>(node);
+            docType.SetNameId(fields.NameId);
+            docType.ExternalId()->SetValueId(fields.ExternalId);
+            docType.SystemLiteral()->SetValueId(fields.SystemLiteral.ValueId);
+            docType.PublicLiteral()->SetValueId(fields.PublicLiteral.ValueId);
+            break;
+        }
+        case TkxRecordLayout::Attribute: {
+            auto& attribute = static_cast<TkxAttribute&>(node);
+            attribute.SetNameId(fields.NameId);
+            attribute.CoreValue()->SetValueId(fields.Value.ValueId);
+            break;
+        }
+        case TkxRecordLayout::Text:
+        case TkxRecordLayout::QuotedText: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;
+        case TkxRecordLayout::Container:
+        case TkxRecordLayout::End:
+        case TkxRecordLayout::Unknown: break;
+    }
 }
 
 void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {

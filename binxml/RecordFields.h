@@ -35,6 +35,66 @@ struct TkxRecordFields {
     TkxValueField PublicLiteral;
 };
 
+// Reads the fields of a record of layout in their order from source, which
+// gives plain cardinals with Cardinal() and fills a string id with
+// StringRef(int32_t& id).
+template <class Source>
+void ReadRecordFieldsFrom(Source& source, TkxRecordLayout layout, TkxRecordFields& fields) {
+    const auto readValue = [&source](TkxValueField& field, bool quoted) {
+        source.StringRef(field.ValueId);
+        if (quoted) field.QuoteStyle = source.Cardinal();
+    };
+    if (HasContainerHead(layout)) {
+        fields.SubNodeCount = source.Cardinal();
+        fields.HeadCount = source.Cardinal();
+        fields.ValueIndexPlusOne = source.Cardinal();
+    }
+    switch (layout) {
+        case TkxRecordLayout::Element:
+            source.StringRef(fields.NameId);
+            fields.ClosingStyle = source.Cardinal();
+            break;
+        case TkxRecordLayout::DocType:
+            source.StringRef(fields.NameId);
+            source.StringRef(fields.ExternalId);
+            readValue(fields.SystemLiteral, true);
+            readValue(fields.PublicLiteral, true);
+            break;
+        case TkxRecordLayout::Attribute:
+            source.StringRef(fields.NameId);
+            readValue(fields.Value, true);
+            break;
+        case TkxRecordLayout::Text: readValue(fields.Value, false); break;
+        case TkxRecordLayout::QuotedText: readValue(fields.Value, true); break;
+        case TkxRecordLayout::Container:
+        case TkxRecordLayout::End:
+        case TkxRecordLayout::Unknown: break;
+    }
+}
+
+// Visits the string id fields of a record of layout in record order.
+template <class Visit>
+void ForEachStringId(TkxRecordFields& fields, TkxRecordLayout layout, Visit&& visit) {
+    switch (layout) {
+        case TkxRecordLayout::Element: visit(fields.NameId); break;
+        case TkxRecordLayout::DocType:
+            visit(fields.NameId);
+            visit(fields.ExternalId);
+            visit(fields.SystemLiteral.ValueId);
+            visit(fields.PublicLiteral.ValueId);
+            break;
+        case TkxRecordLayout::Attribute:
+            visit(fields.NameId);
+            visit(fields.Value.ValueId);
+            break;
+        case TkxRecordLayout::Text:
+        case TkxRecordLayout::QuotedText: visit(fields.Value.ValueId); break;
+        case TkxRecordLayout::Container:
+        case TkxRecordLayout::End:
+        case TkxRecordLayout::Unknown: break;
+    }
+}
+
 // Whether node is of the class that records of layout describe.
 bool FitsRecordLayout(const TXmlNode& node, TkxRecordLayout layout);
 
@@ -42,6 +102,11 @@ bool FitsRecordLayout(const TXmlNode& node, TkxRecordLayout layout);
 // fields then keep their neutral values, but the container head is taken
 // from any node, so the records of its sub-tree stay in step with the count.
 bool GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, TkxRecordFields& fields);
+// The same for a node whose fit is known already.
+void GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, bool fits, TkxRecordFields& fields);
+
+// Stores the string ids of fields into node, which must fit the layout.
+void StoreStringIds(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields);
 
 // Stores fields into node, which must fit the layout. HeadCount and the
 // value index are kept within the sub-node count (an index outside gives no

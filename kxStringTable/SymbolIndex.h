@@ -30,6 +30,11 @@ public:
     template <class MakeEntry>
     TkxSymbol* FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added);
 
+    // Starts fetching the home slot of hash.
+    void Prefetch(uint64_t hash) const {
+        if (slotCount_ != 0) __builtin_prefetch(&slots_[hash & (slotCount_ - 1)], 1);
+    }
+
     // Room for count entries in all without growing.
     void Reserve(size_t count);
     void Clear();

@@ -84,6 +84,7 @@ void TkxSymbolTable::Clear() {
     entries_.shrink_to_fit();
     arena_.Clear();
     repeatedCount_ = 0;
+    duplicateCount_ = 0;
 }
 
 const TkxSymbol* TkxSymbolTable::Symbol(int32_t id) const {
@@ -99,21 +100,27 @@ void TkxSymbolTable::ResetUses() {
     for (const uint32_t ref : entries_) arena_.At(ref)->Uses = 0;
 }
 
-// Quicksort by Uses, larger first, with the middle element as pivot. The
-// pivot is tracked by index through the exchanges. Recursing into the smaller
-// range and looping on the larger keeps the stack depth logarithmic; the
-// ranges are disjoint, so the order in which they are sorted does not matter.
-// Use counts follow the document, so a crafted document could drive the
-// partitioning into quadratic time: past a depth of twice log2 of the count
-// the rest of a range is heap-sorted instead (the order of equal counts is
-// free there).
-void TkxSymbolTable::SortByUses(int64_t low, int64_t high, int depthLeft) {
-    const auto uses = [this](int64_t k) { return arena_.At(entries_[static_cast<size_t>(k)])->Uses; };
+namespace {
+
+uint32_t UsesOfKey(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+
+// Quicksort of use keys (uses << 32 | position) by uses, larger first, with
+// the middle element as pivot. The pivot is tracked by index through the
+// exchanges. Recursing into the smaller range and looping on the larger keeps
+// the stack depth logarithmic; the ranges are disjoint, so the order in which
+// they are sorted does not matter. Use counts follow the document, so a
+// crafted document could drive the partitioning into quadratic time: past a
+// depth of twice log2 of the count the rest of a range is heap-sorted
+// instead (the order of equal counts is free there). Equal counts end up in
+// an order that depends only on the sequence of counts, so a document saves
+// to the same bytes every time.
+void SortByUses(std::vector<uint64_t>& keys, int64_t low, int64_t high, int depthLeft) {
+    const auto uses = [&keys](int64_t k) { return UsesOfKey(keys[static_cast<size_t>(k)]); };
     while (low < high) {
         if (depthLeft-- == 0) {
-            const auto moreUses = [this](uint32_t a, uint32_t b) { return arena_.At(a)->Uses > arena_.At(b)->Uses; };
-            const auto first = entries_.begin() + low;
-            const auto last = entries_.begin() + high + 1;
+            const auto moreUses = [](uint64_t a, uint64_t b) { return UsesOfKey(a) > UsesOfKey(b); };
+            const auto first = keys.begin() + low;
+            const auto last = keys.begin() + high + 1;
             std::make_heap(first, last, moreUses);
             std::sort_heap(first, last, moreUses);
             return;
@@ -125,7 +132,7 @@ void TkxSymbolTable::SortByUses(int64_t low, int64_t high, int depthLeft) {
             while (uses(i) > uses(p)) ++i;
             while (uses(j) < uses(p)) --j;
             if (i <= j) {
-                std::swap(entries_[static_cast<size_t>(i)], entries_[static_cast<size_t>(j)]);
+                std::swap(keys[static_cast<size_t>(i)], keys[static_cast<size_t>(j)]);
                 if (p == i) {
                     p = j;
                 } else if (p == j) {
@@ -136,26 +143,50 @@ void TkxSymbolTable::SortByUses(int64_t low, int64_t high, int depthLeft) {
             }
         } while (i <= j);
         if (j - low < high - i) {
-            SortByUses(low, j, depthLeft);
+            SortByUses(keys, low, j, depthLeft);
             low = i;
         } else {
-            SortByUses(i, high, depthLeft);
+            SortByUses(keys, i, high, depthLeft);
             high = j;
         }
     }
 }
 
+}  // namespace
+
 void TkxSymbolTable::OrderByUse(std::vector<int32_t>& remap) {
+    std::vector<uint64_t> keys(entries_.size());
+    for (size_t k = 0; k < entries_.size(); ++k) keys[k] = uint64_t{arena_.At(entries_[k])->Uses} << 32 | k;
+    OrderByUseKeys(keys, remap);
+}
+
+void TkxSymbolTable::OrderByUse(const std::vector<uint32_t>& usesById, std::vector<int32_t>& remap) {
+    std::vector<uint64_t> keys(entries_.size());
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        const uint32_t uses = k + 1 < usesById.size() ? usesById[k + 1] : 0;
+        arena_.At(entries_[k])->Uses = uses;
+        keys[k] = uint64_t{uses} << 32 | k;
+    }
+    OrderByUseKeys(keys, remap);
+}
+
+void TkxSymbolTable::OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int32_t>& remap) {
     const int32_t count = EntryCount();
     if (remap.size() < static_cast<size_t>(count) + 1) remap.resize(static_cast<size_t>(count) + 1, 0);
-    SortByUses(0, static_cast<int64_t>(count) - 1, 2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(count))));
+    SortByUses(keys, 0, static_cast<int64_t>(count) - 1,
+               2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(count))));
     repeatedCount_ = 0;
-    while (repeatedCount_ < count && Entry(repeatedCount_ + 1).Uses >= 2) ++repeatedCount_;
+    while (repeatedCount_ < count && UsesOfKey(keys[static_cast<size_t>(repeatedCount_)]) >= 2) ++repeatedCount_;
+    // The new ids are stored walking the entries in their old order, which
+    // is (mostly) their order in the arena.
+    std::vector<uint32_t> renumbered(entries_.size());
     for (int32_t k = 0; k < count; ++k) {
-        TkxSymbol& entry = Entry(k + 1);
-        remap[static_cast<size_t>(entry.Id)] = k + 1;
-        entry.Id = k + 1;
+        const auto old = static_cast<uint32_t>(keys[static_cast<size_t>(k)]);
+        remap[old + 1] = k + 1;
+        renumbered[static_cast<size_t>(k)] = entries_[old];
     }
+    for (int32_t old = 0; old < count; ++old) Entry(old + 1).Id = remap[static_cast<size_t>(old) + 1];
+    entries_.swap(renumbered);
     // The entries did not move, so the index and the sorted list stay valid.
 }
 
@@ -185,16 +216,114 @@ bool TkxSymbolTable::LoadEntries(TStream& stream) {
         Report(mlFailure, "invalid string table entry");
         return false;
     }
-    // Every entry takes at least two bytes, so a count beyond what the
-    // stream holds reserves no more than the stream can fill.
-    const auto expected = static_cast<size_t>(std::min<int64_t>(count, BytesLeft(stream) / kMinEntryBytes));
-    entries_.reserve(expected);
-    index_.Reserve(expected);
+    ReserveForLoad(count, BytesLeft(stream));
     for (uint32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         if (!LoadEntry(stream, id)) return false;
     }
     return true;
+}
+
+// Every entry takes at least two bytes, so a count beyond what the stream
+// holds reserves no more than the stream can fill.
+void TkxSymbolTable::ReserveForLoad(uint32_t count, int64_t bytesLeft) {
+    const auto expected = static_cast<size_t>(std::min<int64_t>(count, bytesLeft / kMinEntryBytes));
+    entries_.reserve(expected);
+    index_.Reserve(expected);
+}
+
+bool TkxSymbolTable::LoadEntries(const uint8_t* data, size_t size, size_t& used) {
+    Clear();
+    const uint8_t* p = data;
+    const uint8_t* const end = data + size;
+    uint32_t count = 0;
+    if (!ReadMemoryCardinal(p, end, count)) {
+        used = static_cast<size_t>(p - data);
+        Report(mlFailure, "invalid string table entry");
+        return false;
+    }
+    ReserveForLoad(count, end - p);
+    // Entries are taken in batches: the index slots of a whole batch are
+    // fetched before the first of them is filled.
+    constexpr uint32_t kBatch = 16;
+    struct TPending {
+        uint32_t Style;
+        std::string_view Text;
+        uint64_t Hash;
+    };
+    TPending batch[kBatch];
+    for (uint32_t left = count; left > 0;) {
+        const uint32_t wanted = std::min(left, kBatch);
+        uint32_t parsed = 0;
+        const uint8_t* next = p;
+        while (parsed < wanted) {
+            uint32_t style = 0;
+            uint32_t byteCount = 0;
+            const uint8_t* q = next;
+            if (!ReadMemoryCardinal(q, end, style) || !ReadMemoryCardinal(q, end, byteCount) ||
+                byteCount > static_cast<size_t>(end - q) || byteCount > static_cast<uint32_t>(kMaxId))
+                break;
+            const std::string_view text(reinterpret_cast<const char*>(q), byteCount);
+            batch[parsed] = {style, text, index_.Hash(text)};
+            index_.Prefetch(batch[parsed].Hash);
+            next = q + byteCount;
+            ++parsed;
+        }
+        for (uint32_t k = 0; k < parsed; ++k) AddLoadedEntry(batch[k].Style, batch[k].Text, batch[k].Hash);
+        p = next;
+        left -= parsed;
+        if (parsed < wanted) {
+            // The entry at p is malformed or cut short: LoadEntry reports it.
+            size_t entryBytes = 0;
+            int32_t id = 0;
+            LoadEntry(p, static_cast<size_t>(end - p), entryBytes, id);
+            used = static_cast<size_t>(p - data) + entryBytes;
+            return false;
+        }
+    }
+    used = static_cast<size_t>(p - data);
+    return true;
+}
+
+bool TkxSymbolTable::LoadEntry(const uint8_t* data, size_t size, size_t& used, int32_t& id) {
+    id = 0;
+    const uint8_t* p = data;
+    const uint8_t* const end = data + size;
+    uint32_t style = 0;
+    uint32_t byteCount = 0;
+    if (!ReadMemoryCardinal(p, end, style) || !ReadMemoryCardinal(p, end, byteCount)) {
+        used = static_cast<size_t>(p - data);
+        Report(mlFailure, "invalid string table entry");
+        return false;
+    }
+    const int64_t got = std::min<int64_t>({byteCount, end - p, kMaxId});
+    const std::string_view text(reinterpret_cast<const char*>(p), static_cast<size_t>(got));
+    id = AddLoadedEntry(style, text, index_.Hash(text));
+    used = static_cast<size_t>(p - data + got);
+    if (got < static_cast<int64_t>(byteCount)) {
+        Report(mlFailure, "string table entry truncated");
+        return false;
+    }
+    return true;
+}
+
+int32_t TkxSymbolTable::AddLoadedEntry(uint32_t style, std::string_view text, uint64_t hash) {
+    const uint32_t ref = arena_.Allocate(text.size());
+    if (!text.empty()) std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
+    return IndexLoadedEntry(ref, style, hash);
+}
+
+int32_t TkxSymbolTable::IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t hash) {
+    // A duplicate is left out of the index, so lookups keep finding the
+    // earlier entry.
+    bool added = false;
+    index_.FindOrAdd(arena_.At(ref)->View(), hash, [ref] { return ref; }, added);
+    const int32_t id = AppendEntry(ref, style);
+    if (!added) {
+        ++duplicateCount_;
+        Report(mlFailure, "duplicate symbol!");
+    }
+    return id;
 }
 
 bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {
@@ -211,14 +340,7 @@ bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {
     TkxSymbol* entry = arena_.At(ref);
     const int64_t got = ReadFully(stream, entry->Text(), wanted);
     arena_.ShrinkLatest(ref, static_cast<size_t>(got));
-    const std::string_view view = entry->View();
-
-    // A duplicate is left out of the index, so lookups keep finding the
-    // earlier entry.
-    bool added = false;
-    index_.FindOrAdd(view, index_.Hash(view), [ref] { return ref; }, added);
-    id = AppendEntry(ref, style);
-    if (!added) Report(mlFailure, "duplicate symbol!");
+    id = IndexLoadedEntry(ref, style, index_.Hash(entry->View()));
     if (got < static_cast<int64_t>(byteCount)) {
         Report(mlFailure, "string table entry truncated");
         return false;

@@ -51,6 +51,9 @@ public:
     // Renumbers the entries by descending use. remap (grown to EntryCount + 1
     // when shorter) receives remap[old id] = new id; remap[0] is not touched.
     void OrderByUse(std::vector<int32_t>& remap);
+    // The same with the use counts given by id (usesById[id], EntryCount + 1
+    // values); they become the entries' Uses.
+    void OrderByUse(const std::vector<uint32_t>& usesById, std::vector<int32_t>& remap);
     // Set by OrderByUse: entries from the front with Uses of 2 or more.
     int32_t RepeatedCount() const { return repeatedCount_; }
 
@@ -73,6 +76,20 @@ public:
     // malformed.
     bool LoadEntry(TStream& stream, int32_t& id);
     int32_t LoadEntry(TStream& stream);
+    // LoadEntries and LoadEntry over the size bytes at data, with the same
+    // results and messages; used receives the number of bytes read.
+    bool LoadEntries(const uint8_t* data, size_t size, size_t& used);
+    bool LoadEntry(const uint8_t* data, size_t size, size_t& used, int32_t& id);
+    // Appends an entry read whole from a stream form (hash: HashOf(text)),
+    // as LoadEntry does, and answers its id.
+    int32_t AddLoadedEntry(uint32_t style, std::string_view text, uint64_t hash);
+    uint64_t HashOf(std::string_view text) const { return index_.Hash(text); }
+    // Starts fetching what AddLoadedEntry of a text with this hash will read.
+    void PrefetchEntry(uint64_t hash) const { index_.Prefetch(hash); }
+    // Whether loaded entries repeat the text of an earlier entry (such
+    // entries are not indexed, FindId gives the earlier one).
+    bool HoldsDuplicates() const { return duplicateCount_ > 0; }
+
     // Writes count, then the entries 1..count; count must not exceed
     // EntryCount.
     bool StoreEntries(TStream& stream, int32_t count);
@@ -83,7 +100,14 @@ private:
     TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }
     // Gives the stored entry (its text already in place) the next id.
     int32_t AppendEntry(uint32_t ref, uint32_t style);
-    void SortByUses(int64_t low, int64_t high, int depthLeft);
+    // Indexes a loaded entry (its text in place) and appends it; reports a
+    // duplicate.
+    int32_t IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t hash);
+    // Room for the count entries of a stored table with bytesLeft bytes.
+    void ReserveForLoad(uint32_t count, int64_t bytesLeft);
+    // Renumbers by the Uses keys (uses << 32 | index into entries_) of every
+    // entry, in entries_ order.
+    void OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int32_t>& remap);
     void Report(TkxMessageLevel level, const char* text) { EmitMessage(this, level, text); }
 
     TkxSymbolArena arena_;
@@ -92,6 +116,7 @@ private:
     TkxSymbolList sorted_;
     bool sortedValid_ = false;
     int32_t repeatedCount_ = 0;
+    int32_t duplicateCount_ = 0;
 };
 
 }  // namespace quiddoc
