@@ -48,6 +48,13 @@ int main() {
         if (node->GetKind() == TkxNodeKind::Element) ++elements;
     SAMPLE_CHECK(elements == 6);
 
+    // The same walk reading values in place (no copy unless one is needed).
+    int matches = 0;
+    std::string scratch;
+    for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node))
+        if (node->ValueView(scratch) == "Fish & Chips") ++matches;
+    SAMPLE_CHECK(matches == 2);  // the title element and its text node
+
     doc.LoadFromText("<note>loaded from a string</note>");
     SAMPLE_CHECK(doc.RootElement()->GetValue() == "loaded from a string");
     std::filesystem::remove(fileName);
