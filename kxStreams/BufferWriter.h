@@ -41,6 +41,16 @@ public:
         }
         WriteAcrossChunks(buffer, count);
     }
+    // Where count bytes can be put in the chunk being gathered without
+    // filling it, or nullptr; Commit(count) then takes them as written, as
+    // Append would have.
+    uint8_t* RoomFor(int64_t count) {
+        return count < chunkSize_ - chunkFill_ ? chunkBuffer_.get() + chunkFill_ : nullptr;
+    }
+    void Commit(int64_t count) {
+        chunkFill_ += static_cast<int32_t>(count);
+        written_ += count;
+    }
     // Position and size are the number of bytes written so far. The writer
     // cannot be repositioned: any other target position raises EStreamError.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;

@@ -30,7 +30,7 @@ TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
 
 void TkxAttribute::WriteTo(TStream& stream) const {
     if (HasNodeTrait(this, ntExactAttribute)) {
-        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockAttribute(sink, *this); });
+        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockAttribute(sink, *this, false); });
         return;
     }
     WriteText(stream, GetName());

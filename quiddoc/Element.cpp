@@ -129,11 +129,14 @@ private:
         return document && document->WhitespaceMode() == wmIndented;
     }
 
-    void WriteName(const TFrame& frame) {
-        if (frame.exact)
-            sink_.Put(sink_.Text(*frame.element, frame.element->NameId()));
-        else
-            sink_.Put(std::string_view(frame.element->GetName()));
+    // open, the name as GetName gives it, close.
+    void WriteTag(std::string_view open, const TFrame& frame, std::string_view close) {
+        if (frame.exact) {
+            sink_.PutAll(open, sink_.Text(*frame.element, frame.element->NameId()), close);
+        } else {
+            const std::string name = frame.element->GetName();
+            sink_.PutAll(open, std::string_view(name), close);
+        }
     }
 
     // The start tag; the element goes on the stack unless it closed there.
@@ -145,8 +148,7 @@ private:
             sink_.Put(std::string_view(element.IndentPrefix()));
         }
         if (exact) prefetcher_.Advance(element.SubNodes(), frame.prefetch, 0);
-        sink_.Put(std::string_view("<"));
-        WriteName(frame);
+        WriteTag("<", frame, {});
         if (exact)
             WriteStockHeadNodesTo(sink_, element, element.HeadCount());
         else
@@ -180,9 +182,7 @@ private:
     void WriteEndTag(const TFrame& frame) {
         const TkxElement& element = *frame.element;
         if (frame.asksLayout && frame.hasSubContainers > 0) sink_.Put(std::string_view(element.IndentPrefix()));
-        sink_.Put(std::string_view("</"));
-        WriteName(frame);
-        sink_.Put(std::string_view(">"));
+        WriteTag("</", frame, ">");
         if (frame.asksLayout) sink_.Put(std::string_view(element.ReadableLineBreak()));
         sink_.ReportProgress(element);
     }

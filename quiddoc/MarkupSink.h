@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kxStringTable/kxStringTable.h"
@@ -47,6 +48,10 @@ public:
         if (!text.empty()) stream_.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     }
     void Put(const char& byte) { stream_.WriteBuffer(&byte, 1); }
+    template <class... TPieces>
+    void PutAll(TPieces... pieces) {
+        (Put(std::string_view(pieces)), ...);
+    }
     void ReportProgress(const TXmlNode& node) { node.ReportProgress(stream_.Position()); }
     std::string_view Text(const TXmlNode& node, int32_t id) const { return texts_.Of(node, id); }
     // The stream for nodes that write themselves.
@@ -64,6 +69,17 @@ public:
 
     void Put(std::string_view text) { writer_.AppendUtf8(text.data(), text.size()); }
     void Put(const char& byte) { writer_.AppendUtf8(&byte, 1); }
+    // Pieces that fit in the writer's chunk are copied in one go.
+    template <class... TPieces>
+    void PutAll(TPieces... pieces) {
+        const size_t total = (std::string_view(pieces).size() + ...);
+        if (char* room = writer_.Utf8RoomFor(total)) {
+            (CopyPiece(room, std::string_view(pieces)), ...);
+            writer_.CommitUtf8(total);
+            return;
+        }
+        (Put(std::string_view(pieces)), ...);
+    }
     // The position is only worked out when someone listens.
     void ReportProgress(const TXmlNode& node) {
         TQuiddoc* document = node.OwningQuiddoc();
@@ -73,6 +89,12 @@ public:
     TStream& Stream() { return writer_; }
 
 private:
+    static void CopyPiece(char*& room, std::string_view piece) {
+        if (piece.empty()) return;  // its data may be nullptr
+        std::memcpy(room, piece.data(), piece.size());
+        room += piece.size();
+    }
+
     TkxXmlWriter& writer_;
     TkxTableTexts texts_;
 };

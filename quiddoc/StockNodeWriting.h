@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "quiddoc/Attribute.h"
@@ -47,12 +48,24 @@ void WriteStockTextNode(TSink& sink, const TXmlNode& node, uint32_t traits) {
         WriteStockText(sink, static_cast<const TkxCharData&>(node));
 }
 
-// name="value" of an attribute with the ntExactAttribute trait.
+// name="value" of an attribute with the ntExactAttribute trait, after a
+// space when spaceBefore.
 template <class TSink>
-void WriteStockAttribute(TSink& sink, const TkxAttribute& attribute) {
-    sink.Put(sink.Text(attribute, attribute.NameId()));
-    sink.Put(std::string_view("="));
-    WriteStockQuotedText(sink, *attribute.CoreValue());
+void WriteStockAttribute(TSink& sink, const TkxAttribute& attribute, bool spaceBefore) {
+    const std::string_view space = spaceBefore ? std::string_view(" ") : std::string_view();
+    const std::string_view name = sink.Text(attribute, attribute.NameId());
+    const TkxQuotedText& value = *attribute.CoreValue();
+    const std::string_view text = sink.Text(value, value.ValueId());
+    if (LineBreakStyleOf(value) != lbLF && !text.empty() && std::memchr(text.data(), '\n', text.size())) {
+        sink.PutAll(space, name, std::string_view("="));
+        WriteStockQuotedText(sink, value);
+        return;
+    }
+    // No line end to expand: the whole attribute is one run of pieces.
+    const char quote = value.QuoteChar();
+    const std::string_view quoteText(&quote, 1);
+    sink.PutAll(space, name, std::string_view("="), quoteText, text, quoteText);
+    sink.ReportProgress(value);
 }
 
 // The start-tag content among the sub-nodes that count() and at(i) give:
@@ -67,8 +80,7 @@ void WriteHeadNodesTo(TSink& sink, TCount&& count, TAt&& at) {
         const uint32_t traits = NodeTraits(node);
         // Stock nodes answer their kind without being asked.
         if (traits & ntExactAttribute) {
-            if (!(previousTraits & ntCharData)) sink.Put(std::string_view(" "));
-            WriteStockAttribute(sink, static_cast<const TkxAttribute&>(*node));
+            WriteStockAttribute(sink, static_cast<const TkxAttribute&>(*node), !(previousTraits & ntCharData));
         } else if (traits & ntStockText) {
             WriteStockTextNode(sink, *node, traits);
         } else if (node->GetKind() == TkxNodeKind::Attribute) {

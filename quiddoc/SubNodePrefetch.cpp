@@ -50,13 +50,9 @@ void TkxSubNodePrefetcher::PrefetchEntries(const TXmlNode* node) const {
     } else if (traits & ntExactAttribute) {
         const auto* attribute = static_cast<const TkxAttribute*>(node);
         Prefetch(attribute->CoreValue());
-        if (table_) {
-            Prefetch(table_->Symbol(attribute->NameId()));
-            Prefetch(table_->Symbol(attribute->CoreValue()->ValueId()));
-        }
+        if (table_) Prefetch(table_->Symbol(attribute->CoreValue()->ValueId()));
     } else if (const TkxNodeList* list = WrittenList(node, traits)) {
         Prefetch(list->begin());
-        if (table_) Prefetch(table_->Symbol(static_cast<const TkxElement*>(node)->NameId()));
     }
 }
 

@@ -6,8 +6,9 @@
 // of many nodes are in flight together and have arrived when the writer
 // comes to them:
 //   1. the nodes;
-//   2. from the nodes: the table entries of stock texts and attributes, and
-//      the sub-node arrays of child elements;
+//   2. from the nodes: the table entries of the values of stock texts and
+//      attributes, and the sub-node arrays of child elements (names are
+//      few and repeat, so their entries are in the cache already);
 //   3. the sub-nodes of child elements;
 //   4. their table entries and arrays, as in stage 2.
 // A child element reached by stages 3 and 4 starts its own list with stages
@@ -48,8 +49,9 @@ public:
     static TkxPrefetchProgress ChildProgress(const TkxPrefetchProgress& parent, int index, const TkxNodeList& list);
 
 private:
-    // Nodes per step; stage k runs (5 - k) steps ahead of the writer.
-    static constexpr int kWindow = 8;
+    // Nodes per step; stage k runs (5 - k) steps ahead of the writer. Small,
+    // because stages 3 and 4 take up to kChildSpan nodes per node.
+    static constexpr int kWindow = 2;
     // Sub-nodes of a child element taken by stages 3 and 4.
     static constexpr int kChildSpan = 24;
 

@@ -61,6 +61,12 @@ public:
         utf8Written_ += static_cast<int64_t>(count);
         Append(bytes, static_cast<int64_t>(count));
     }
+    // RoomFor and Commit of the base, for the same writers.
+    char* Utf8RoomFor(size_t count) { return reinterpret_cast<char*>(RoomFor(static_cast<int64_t>(count))); }
+    void CommitUtf8(size_t count) {
+        utf8Written_ += static_cast<int64_t>(count);
+        Commit(static_cast<int64_t>(count));
+    }
 
     TQuiddoc* Document() const { return document_; }
     TkxTextEncoding TargetEncoding() const { return targetEncoding_; }
