@@ -1,10 +1,12 @@
-// Text saving speed: a document of about 10 MB saved to a file and to a
-// string, in UTF-8 and UTF-16, with and without indentation.
+// Text saving speed: a document of about 10 MB saved to a file, to a
+// string and to a stream that drops the bytes, in UTF-8 and UTF-16, with and
+// without indentation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/Stream.h"
 #include "quiddoc/Quiddoc.h"
 
 namespace {
@@ -80,6 +82,31 @@ void BM_SaveToFileCodePage1252(benchmark::State& state) {
     SetBytes(state);
 }
 BENCHMARK(BM_SaveToFileCodePage1252)->Unit(benchmark::kMillisecond);
+
+// Takes every byte and keeps none: the writer's own cost, without the file.
+class TDiscardingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override {
+        written_ += count;
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return written_; }
+
+private:
+    int64_t written_ = 0;
+};
+
+void BM_SaveToDiscardingStreamUtf8(benchmark::State& state) {
+    TQuiddoc& doc = Loaded().Doc;
+    doc.SetStreamEncoding(teUtf8);
+    for (auto _ : state) {
+        TDiscardingStream target;
+        doc.SaveToStream(target);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BM_SaveToDiscardingStreamUtf8)->Unit(benchmark::kMillisecond);
 
 void BM_SaveToUtf8Text(benchmark::State& state) {
     TQuiddoc& doc = Loaded().Doc;
