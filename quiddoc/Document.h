@@ -15,6 +15,7 @@
 #include "quiddoc/Element.h"
 #include "quiddoc/NodeList.h"
 #include "quiddoc/Options.h"
+#include "quiddoc/RecentTextIds.h"
 #include "quiddoc/TextEncoding.h"
 #include "quiddoc/XmlNode.h"
 
@@ -107,6 +108,10 @@ public:
     TkxNodeList& TopLevelNodes() { return nodes_; }
     const TkxNodeList& TopLevelNodes() const { return nodes_; }
     TkxSymbolTable* SymbolTable() const { return symbols_.get(); }
+    // The id of text in the string table (0 without table); while a text
+    // source is read, repeated texts are found through a small memory of
+    // recent ones first.
+    int32_t IdForText(std::string_view text);
     // Where this document's nodes are stored; made on first use.
     TkxNodeArena& NodeArena();
 
@@ -192,6 +197,8 @@ private:
     TkxNodeArena* nodeArena_ = nullptr;  // released in the destructor, freed with its last node
     TkxNodeList nodes_;
     std::unique_ptr<TkxSymbolTable> symbols_;
+    TkxRecentTextIds recentTextIds_;
+    bool readingText_ = false;  // recentTextIds_ in use
     bool stopLoading_ = false;
     std::string emptyElementClose_;
     bool dropCommentsOnParse_ = false;

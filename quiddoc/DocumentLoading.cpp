@@ -77,8 +77,21 @@ void TQuiddoc::LoadFromStream(TStream& stream) {
     FireProgress(stream.Size());
 }
 
+int32_t TQuiddoc::IdForText(std::string_view text) {
+    if (!symbols_) return 0;
+    return readingText_ ? recentTextIds_.Intern(*symbols_, text) : symbols_->Intern(text);
+}
+
 void TQuiddoc::ParseTopLevel(TkxXmlParser& reader) {
     stopLoading_ = false;
+    // The table only grows while the source is read, so a remembered id
+    // stays the table's answer for its text.
+    recentTextIds_.Reset();
+    struct TReadingScope {
+        bool& Flag;
+        explicit TReadingScope(bool& flag) : Flag(flag) { Flag = true; }
+        ~TReadingScope() { Flag = false; }
+    } reading(readingText_);
     TClosedNamesScope closedNames(*this, mendEndTags_);
     reader.DetectEncoding();
     streamSignature_ = reader.SourceSignature();

@@ -400,8 +400,7 @@ std::string TXmlNode::TextForId(int32_t id) const {
 }
 
 int32_t TXmlNode::IdForText(std::string_view text) const {
-    TkxSymbolTable* table = ownerDocument_ ? ownerDocument_->SymbolTable() : nullptr;
-    return table ? table->Intern(text) : 0;
+    return ownerDocument_ ? ownerDocument_->IdForText(text) : 0;
 }
 
 int TXmlNode::NestingDepth() const {

@@ -7,7 +7,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "quiddoc/Document.h"
 #include "quiddoc/EncodingTables.h"
+#include "quiddoc/TablePrefetch.h"
 
 namespace quiddoc {
 
@@ -380,6 +382,8 @@ int64_t TkxXmlParser::FetchChunk() {
     sourceFinished_ = false;
     SaveChunkStartState();
     ConvertChunk();
+    if (ownerDocument_ && ownerDocument_->SymbolTable())
+        PrefetchTableSlots(TextBetween(textStart_, textEnd_), *ownerDocument_->SymbolTable());
     return n;
 }
 
