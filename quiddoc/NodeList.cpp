@@ -8,7 +8,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "quiddoc/ContainerNode.h"
 #include "quiddoc/NodeArena.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -172,10 +174,38 @@ TXmlNode* TkxNodeList::LastOfLevel(const TXmlNode* node) const {
     return LastItem();
 }
 
+namespace {
+
+// The sub-node list behind node's sub-node operations when its class is one
+// of the library's own with those operations unchanged; otherwise nullptr,
+// and known tells whether the node is known to hold no sub-nodes at all.
+const TkxNodeList* StockSubNodes(const TXmlNode* node, bool& known) {
+    const uint32_t traits = NodeTraits(node);
+    known = (traits & (ntExactElement | ntExactAttribute | ntStockText)) != 0;
+    return (traits & ntExactElement) ? static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList()
+                                     : nullptr;
+}
+
+}  // namespace
+
 TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
     if (!node) return nullptr;
-    if (node->SubNodeCount() > 0) return node->SubNodeAt(0);
+    // The library's own classes are stepped through their lists directly;
+    // any other class answers through its virtual operations.
+    bool known = false;
+    if (const TkxNodeList* subNodes = StockSubNodes(node, known)) {
+        if (subNodes->count_ > 0) return subNodes->items_[0];
+    } else if (!known && node->SubNodeCount() > 0) {
+        return node->SubNodeAt(0);
+    }
     for (const TXmlNode* current = node; current; current = current->ParentNode()) {
+        const TXmlNode* parent = current->ParentNode();
+        const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr;
+        if (siblings && siblings->IndexOf(current) >= 0) {
+            const int next = current->listIndex_ + 1;
+            if (next < siblings->count_) return siblings->items_[next];
+            continue;
+        }
         if (current != LastOfLevel(current)) return SiblingAfter(current);
     }
     return nullptr;

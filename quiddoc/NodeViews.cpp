@@ -36,21 +36,24 @@ std::string_view TXmlNode::NameView(std::string& scratch) const {
     const uint32_t traits = NodeTraits(this);
     if (traits & ntExactElement) return TextViewOf(*this, static_cast<const TkxElement*>(this)->NameId());
     if (traits & ntExactAttribute) return TextViewOf(*this, static_cast<const TkxAttribute*>(this)->NameId());
+    if (traits & ntStockText) return KindName();  // TkxCharData's GetName
     scratch = GetName();
     return scratch;
 }
 
 std::string_view TXmlNode::ValueView(std::string& scratch) const {
-    const uint32_t traits = NodeTraits(this);
+    uint32_t traits = NodeTraits(this);
     const TXmlNode* text = this;
     if (traits & ntExactElement) {
         const auto* element = static_cast<const TkxElement*>(this);
         text = element->SubNodeAt(element->ValueIndex());
         if (!text) return {};  // no value node: the value is empty
+        traits = NodeTraits(text);
     } else if (traits & ntExactAttribute) {
         text = static_cast<const TkxAttribute*>(this)->CoreValue();
+        traits = ntStockText;  // the core value is a TkxQuotedText member
     }
-    if (HasNodeTrait(text, ntStockText)) {
+    if (traits & ntStockText) {
         const auto* stored = static_cast<const TkxCharData*>(text);
         return JoinedPieces(
             [stored](auto&& sink) { ForEachResolvedRun(stored->StoredText(), stored->DocLineBreakStyle(), sink); },

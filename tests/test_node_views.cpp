@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "quiddoc/Quiddoc.h"
 
@@ -22,6 +23,19 @@ public:
     using TkxCharData::TkxCharData;
     std::string GetMarkupText() const override { return "LOUD"; }
 };
+
+// Hides its sub-nodes from every walk.
+class TSealedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    int SubNodeCount() const override { return 0; }
+};
+
+// Pre-order through the virtual sub-node operations only.
+void CollectPreOrder(TXmlNode* node, std::vector<TXmlNode*>& out) {
+    out.push_back(node);
+    for (int i = 0; i < node->SubNodeCount(); ++i) CollectPreOrder(node->SubNodeAt(i), out);
+}
 
 bool PointsInto(std::string_view view, const std::string& scratch) {
     return !view.empty() && view.data() >= scratch.data() && view.data() < scratch.data() + scratch.size();
@@ -78,6 +92,26 @@ TEST(NodeViews, DerivedClassesAnswerThroughTheirOverrides) {
     EXPECT_EQ(element->NameView(scratch), "renamed");
     EXPECT_EQ(element->ValueView(scratch), "overridden");
     EXPECT_EQ(shouting->ValueView(scratch), "LOUD");
+}
+
+// NextNode steps through the library's classes by their lists and through
+// other classes by their operations; both give plain pre-order.
+TEST(NodeWalk, NextNodeIsPreOrderForStockAndDerivedClasses) {
+    TQuiddoc doc;
+    doc.LoadFromText("<?xml version=\"1.0\"?><!--c--><r a=\"1\"> <p b=\"2\">t<q/></p><s>u</s></r><!--end-->");
+    TXmlNode* root = doc.RootElement();
+    auto sealed = std::unique_ptr<TSealedElement>(new (&doc) TSealedElement(&doc));
+    sealed->SetName("sealed");
+    sealed->AppendNewSubNode("hidden");
+    root->InsertSubNode(2, std::move(sealed));
+    root->ChildElementAt(0)->AppendNewSubNode("last");
+
+    std::vector<TXmlNode*> expected;
+    for (TXmlNode* top : doc.TopLevelNodes()) CollectPreOrder(top, expected);
+    std::vector<TXmlNode*> walked;
+    for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node)) walked.push_back(node);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(expected.size(), 14u);
 }
 
 }  // namespace
