@@ -68,7 +68,7 @@ TQuiddoc::TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocTy
 }
 
 TQuiddoc::~TQuiddoc() {
-    nodes_.Clear();
+    if (!nodeArena_ || !nodes_.ClearWithArena(*nodeArena_)) nodes_.Clear();
     symbols_.reset();
     if (nodeArena_) nodeArena_->ReleaseOwner();
 }

@@ -69,6 +69,11 @@ void TkxNodeArena::Free(void* slot, size_t size) noexcept {
     if (arena->live_ == 0 && !arena->owned_) delete arena;
 }
 
+void TkxNodeArena::DropAllSlots() noexcept {
+    live_ = 0;
+    Rewind();
+}
+
 void TkxNodeArena::ReleaseOwner() noexcept {
     owned_ = false;
     if (live_ == 0) delete this;

@@ -36,6 +36,9 @@ public:
     static void Abandon(void* slot) noexcept { Free(slot, kMaxSlotSize + kGranule); }
     // The owner lets go: the arena is freed now or with its last slot.
     void ReleaseOwner() noexcept;
+    // Forgets every slot without freeing them one by one (the caller knows
+    // that nothing in them is used any more) and rewinds.
+    void DropAllSlots() noexcept;
 
     int64_t LiveSlots() const { return live_; }
     int BlockCount() const { return blockCount_; }

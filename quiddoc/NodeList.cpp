@@ -145,6 +145,37 @@ void TkxNodeList::Clear() {
     }
 }
 
+bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
+    int64_t slots = 0;
+    std::vector<TXmlNode**> heapArrays;
+    std::vector<const TkxNodeList*> work{this};
+    while (!work.empty()) {
+        const TkxNodeList* list = work.back();
+        work.pop_back();
+        if (InArena(list->capacity_)) {
+            if (&TkxNodeArena::Of(list->items_) != &arena) return false;
+            ++slots;
+        } else if (list->items_) {
+            heapArrays.push_back(list->items_);
+        }
+        for (const TXmlNode* node : *list) {
+            const uint32_t traits = NodeTraits(node);
+            if (!(traits & ntLibraryClass) || &TkxNodeArena::Of(node) != &arena) return false;
+            ++slots;
+            if (traits & ntContainer) {
+                const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
+                if (sub->items_) work.push_back(sub);
+            }
+        }
+    }
+    if (slots != arena.LiveSlots()) return false;
+    for (TXmlNode** items : heapArrays) std::free(items);
+    items_ = nullptr;
+    count_ = capacity_ = 0;
+    arena.DropAllSlots();
+    return true;
+}
+
 void TkxNodeList::ShrinkToFit() {
     if (capacity_ == count_) return;
     if (count_ == 0) {

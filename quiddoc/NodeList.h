@@ -12,6 +12,7 @@
 namespace quiddoc {
 
 class TXmlNode;
+class TkxNodeArena;
 
 class TkxNodeList {
 public:
@@ -48,6 +49,11 @@ public:
     void Exchange(int index1, int index2);
     // Frees every node.
     void Clear();
+    // Clear in one step for a tree that fills arena alone: when every node
+    // below is of a library class and held in arena, and the arena holds
+    // nothing else (no node taken out of the tree lives on), the whole arena
+    // is dropped at once. Answers false, changing nothing, otherwise.
+    bool ClearWithArena(TkxNodeArena& arena);
     // Releases the spare capacity (capacity becomes the count).
     void ShrinkToFit();
 

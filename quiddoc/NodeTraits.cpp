@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quiddoc/Attribute.h"
+#include "quiddoc/DtdNodes.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/MarkupNodes.h"
 #include "quiddoc/TextNodes.h"
@@ -30,6 +31,15 @@ uint32_t TraitsByCasts(const TXmlNode& node) {
     if (type == typeid(TkxAttribute)) traits |= ntExactAttribute;
     if (type == typeid(TkxCharData) || type == typeid(TkxWhiteSpace) || type == typeid(TkxQuotedText))
         traits |= ntStockText;
+    static const std::type_info* const libraryClasses[] = {
+        &typeid(TkxAttribute),  &typeid(TkxContainerNode), &typeid(TkxDocType),      &typeid(TkxDtdElement),
+        &typeid(TkxDtdAttList), &typeid(TkxDtdEntity),     &typeid(TkxDtdNotation),  &typeid(TkxElement),
+        &typeid(TkxDeclaration), &typeid(TkxStyleSheet),   &typeid(TkxComment),      &typeid(TkxCData),
+        &typeid(TkxConditionalSection), &typeid(TkxInstruction), &typeid(TkxCharData), &typeid(TkxWhiteSpace),
+        &typeid(TkxQuotedText),
+    };
+    for (const std::type_info* library : libraryClasses)
+        if (type == *library) traits |= ntLibraryClass;
     return traits;
 }
 

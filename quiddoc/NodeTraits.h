@@ -25,6 +25,9 @@ enum TkxNodeTrait : uint32_t {
     // Exactly TkxCharData, TkxWhiteSpace or TkxQuotedText: the stored text
     // is written and read through TkxCharData's own operations.
     ntStockText = 1u << 8,
+    // One of the library's own node classes (none derived outside it): its
+    // destructor frees nothing but the node's sub-node list.
+    ntLibraryClass = 1u << 9,
 };
 
 namespace node_traits_detail {

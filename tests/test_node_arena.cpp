@@ -102,3 +102,42 @@ TEST(NodeArena, NodesWithoutDocumentArenaAndFailedConstruction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its destructions, so a test can tell whether a document ran it.
+class TCountedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    ~TCountedElement() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+}  // namespace
+
+// A document is dropped with its arena in one step only when nothing else
+// lives there; a node kept from its tree or a class of the program's own
+// is freed node by node as before.
+TEST(NodeArena, DocumentDropsItsArenaOnlyWhenNothingElseLivesThere) {
+    std::unique_ptr<TXmlNode> kept;
+    {
+        TQuiddoc doc;
+        doc.LoadFromText("<r><a x=\"1\">t</a><b/>" + std::string(3000, ' ') + "<c>u</c></r>");
+        kept = doc.RootElement()->DetachSubNode(doc.RootElement()->ChildElementAt(2));
+        ASSERT_EQ(kept->GetName(), "c");
+    }
+    // Its texts went with the document's table; the node and its sub-node
+    // are still there (the sanitizer build checks the memory).
+    ASSERT_EQ(kept->SubNodeCount(), 1);
+    EXPECT_EQ(kept->SubNodeAt(0)->GetKind(), TkxNodeKind::CharData);
+    EXPECT_EQ(kept->SubNodeAt(0)->ParentNode(), kept.get());
+    kept.reset();
+
+    TCountedElement::destroyed = 0;
+    {
+        TQuiddoc doc;
+        doc.LoadFromText("<r><a/></r>");
+        doc.RootElement()->AddSubNode(std::unique_ptr<TXmlNode>(new (&doc) TCountedElement(&doc)));
+    }
+    EXPECT_EQ(TCountedElement::destroyed, 1);
+}
