@@ -11,7 +11,7 @@
 namespace quiddoc {
 
 namespace {
-constexpr size_t kFileBufferSize = 1 << 16;
+constexpr size_t kFileBufferSize = 1 << 17;
 
 std::string OsReason(int err) {
     std::string reason = std::strerror(err);
@@ -37,7 +37,8 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
             throw EFileCreateError(FormatText("Cannot create file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
         throw EFileOpenError(FormatText("Cannot open file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kFileBufferSize);
+    buffer_ = std::make_unique<char[]>(kFileBufferSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kFileBufferSize);
 }
 
 TFileStream::~TFileStream() {

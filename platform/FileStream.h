@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/Stream.h"
@@ -39,6 +40,9 @@ public:
 
 private:
     std::string fileName_;
+    // The stdio buffer; owned here because the C library sizes a buffer
+    // of its own by the file system's block size (4 KB), whatever is asked.
+    std::unique_ptr<char[]> buffer_;
     FILE* file_ = nullptr;
 };
 
