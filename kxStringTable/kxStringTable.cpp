@@ -65,13 +65,9 @@ int32_t TkxSymbolTable::FindId(std::string_view text) const {
     return entry != nullptr ? entry->Id : -1;
 }
 
-std::string_view TkxSymbolTable::TextView(int32_t id) {
-    if (id <= 0) return {};
-    if (id > EntryCount()) {
-        Report(mlWarning, "string ID not found");
-        return {};
-    }
-    return Entry(id).View();
+std::string_view TkxSymbolTable::TextViewOutside(int32_t id) {
+    if (id > 0) Report(mlWarning, "string ID not found");
+    return {};
 }
 
 std::string TkxSymbolTable::TextOf(int32_t id) { return std::string(TextView(id)); }
@@ -87,10 +83,6 @@ void TkxSymbolTable::Clear() {
     duplicateCount_ = 0;
 }
 
-const TkxSymbol* TkxSymbolTable::Symbol(int32_t id) const {
-    if (id <= 0 || id > EntryCount()) return nullptr;
-    return &Entry(id);
-}
 
 void TkxSymbolTable::CountUse(int32_t id) {
     if (id > 0 && id <= EntryCount()) ++Entry(id).Uses;

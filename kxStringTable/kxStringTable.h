@@ -35,14 +35,19 @@ public:
     // "string ID not found" for an id above EntryCount.
     std::string TextOf(int32_t id);
     // The same without a copy; the view stays valid until Clear.
-    std::string_view TextView(int32_t id);
+    std::string_view TextView(int32_t id) {
+        if (id > 0 && id <= EntryCount()) return Entry(id).View();
+        return TextViewOutside(id);
+    }
 
     // Removes every entry; ids handed out before are void afterwards.
     void Clear();
 
     int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
     // The entry with id, nullptr outside 1..EntryCount.
-    const TkxSymbol* Symbol(int32_t id) const;
+    const TkxSymbol* Symbol(int32_t id) const {
+        return id > 0 && id <= EntryCount() ? &Entry(id) : nullptr;
+    }
 
     // Use counting for OrderByUse; ids outside 1..EntryCount are ignored.
     void CountUse(int32_t id);
@@ -97,6 +102,8 @@ public:
     bool StoreEntry(TStream& stream, int32_t id);
 
 private:
+    // TextView of an id outside 1..EntryCount.
+    std::string_view TextViewOutside(int32_t id);
     TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }
     // Gives the stored entry (its text already in place) the next id.
     int32_t AppendEntry(uint32_t ref, uint32_t style);
