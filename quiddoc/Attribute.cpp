@@ -1,6 +1,7 @@
 #include "quiddoc/Attribute.h"
 
 #include "platform/Stream.h"
+#include "quiddoc/BlankSpans.h"
 #include "quiddoc/MarkupSink.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/StockNodeWriting.h"
@@ -22,8 +23,7 @@ void TkxAttribute::SetValue(std::string_view value) {
 }
 
 TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
-    bool trimmed = false;
-    nameId_ = IdForText(TrimBlanksWithFlag(std::string(reader.TakeUntilCharView('=')), trimmed));
+    nameId_ = IdForText(TrimBlankSpan(reader.TakeUntilCharView('=')));
     coreValue_.Parse(reader);
     return this;
 }
