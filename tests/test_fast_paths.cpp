@@ -12,36 +12,22 @@
 #include "quiddoc/TextHelpers.h"
 #include "quiddoc/TextRuns.h"
 #include "support/CommandRuns.h"
+#include "support/DerivedNodes.h"
 #include "support/TempFiles.h"
 
 namespace quiddoc {
 namespace {
 
-// Classes derived outside the library, each changing what a writer must ask
-// through the virtual accessors.
-class TRenamedElement : public TkxElement {
-public:
-    using TkxElement::TkxElement;
-    std::string GetName() const override { return "renamed"; }
-    TkxNodeKind GetKind() const override { return TkxNodeKind::Comment; }  // kind says nothing about the class
-};
+using testing::MakeDerived;
+using testing::TRenamedAttribute;
+using testing::TShoutingText;
 
-class TShoutingText : public TkxCharData {
+// Renamed, and its kind says nothing about its class.
+class TRenamedElement : public testing::TRenamedElement {
 public:
-    using TkxCharData::TkxCharData;
-    std::string GetMarkupText() const override { return "LOUD"; }
+    using testing::TRenamedElement::TRenamedElement;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::Comment; }
 };
-
-class TRenamedAttribute : public TkxAttribute {
-public:
-    using TkxAttribute::TkxAttribute;
-    std::string GetName() const override { return "other"; }
-};
-
-template <class T>
-std::unique_ptr<T> Make(TQuiddoc& doc) {
-    return std::unique_ptr<T>(new (&doc) T(&doc));
-}
 
 TEST(NodeTraits, AgreeWithCastsForEveryClass) {
     TQuiddoc doc;
@@ -50,9 +36,9 @@ TEST(NodeTraits, AgreeWithCastsForEveryClass) {
         if (const TkxNodeClass* nodeClass = NodeClassOfKind(static_cast<TkxNodeKind>(kind)))
             nodes.push_back(nodeClass->Create(&doc));
     nodes.push_back(TkxContainerNode::Create(&doc));
-    nodes.push_back(Make<TRenamedElement>(doc));
-    nodes.push_back(Make<TShoutingText>(doc));
-    nodes.push_back(Make<TRenamedAttribute>(doc));
+    nodes.push_back(MakeDerived<TRenamedElement>(doc));
+    nodes.push_back(MakeDerived<TShoutingText>(doc));
+    nodes.push_back(MakeDerived<TRenamedAttribute>(doc));
     // Twice, so the second round answers from the cache.
     for (int round = 0; round < 2; ++round) {
         for (const auto& node : nodes) {
@@ -77,13 +63,13 @@ TEST(NodeTraits, AgreeWithCastsForEveryClass) {
 TEST(FastWriters, DerivedClassesAreWrittenThroughTheirOverrides) {
     TQuiddoc doc(nullptr, false, false, true, "root");
     TXmlNode* root = doc.RootElement();
-    auto renamed = Make<TRenamedElement>(doc);
+    auto renamed = MakeDerived<TRenamedElement>(doc);
     renamed->SetName("stored");
-    auto attribute = Make<TRenamedAttribute>(doc);
+    auto attribute = MakeDerived<TRenamedAttribute>(doc);
     attribute->SetName("n");
     attribute->SetValue("1");
     renamed->AddAttr(std::move(attribute));
-    auto text = Make<TShoutingText>(doc);
+    auto text = MakeDerived<TShoutingText>(doc);
     text->SetValue("quiet");
     renamed->AddSubNode(std::move(text));
     root->AddSubNode(std::move(renamed));

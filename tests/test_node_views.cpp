@@ -7,21 +7,18 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/DerivedNodes.h"
 
 namespace quiddoc {
 namespace {
 
-class TRenamedElement : public TkxElement {
-public:
-    using TkxElement::TkxElement;
-    std::string GetName() const override { return "renamed"; }
-    std::string GetValue() const override { return "overridden"; }
-};
+using testing::MakeDerived;
+using testing::TShoutingText;
 
-class TShoutingText : public TkxCharData {
+class TRenamedElement : public testing::TRenamedElement {
 public:
-    using TkxCharData::TkxCharData;
-    std::string GetMarkupText() const override { return "LOUD"; }
+    using testing::TRenamedElement::TRenamedElement;
+    std::string GetValue() const override { return "overridden"; }
 };
 
 // Hides its sub-nodes from every walk.
@@ -80,11 +77,11 @@ TEST(NodeViews, PlainTextsAreNotCopiedAndOthersUseTheScratch) {
 
 TEST(NodeViews, DerivedClassesAnswerThroughTheirOverrides) {
     TQuiddoc doc(nullptr, false, false, true, "root");
-    auto renamed = std::unique_ptr<TRenamedElement>(new (&doc) TRenamedElement(&doc));
+    auto renamed = MakeDerived<TRenamedElement>(doc);
     renamed->SetName("stored");
     TXmlNode* element = renamed.get();
     doc.RootElement()->AddSubNode(std::move(renamed));
-    auto text = std::unique_ptr<TShoutingText>(new (&doc) TShoutingText(&doc));
+    auto text = MakeDerived<TShoutingText>(doc);
     text->SetValue("quiet");
     TXmlNode* shouting = text.get();
     doc.RootElement()->AddSubNode(std::move(text));
@@ -100,7 +97,7 @@ TEST(NodeWalk, NextNodeIsPreOrderForStockAndDerivedClasses) {
     TQuiddoc doc;
     doc.LoadFromText("<?xml version=\"1.0\"?><!--c--><r a=\"1\"> <p b=\"2\">t<q/></p><s>u</s></r><!--end-->");
     TXmlNode* root = doc.RootElement();
-    auto sealed = std::unique_ptr<TSealedElement>(new (&doc) TSealedElement(&doc));
+    auto sealed = MakeDerived<TSealedElement>(doc);
     sealed->SetName("sealed");
     sealed->AppendNewSubNode("hidden");
     root->InsertSubNode(2, std::move(sealed));

@@ -11,6 +11,7 @@
 #include "kxStreams/StringStream.h"
 #include "platform/Stream.h"
 #include "quiddoc/Quiddoc.h"
+#include "support/DerivedNodes.h"
 #include "support/DocumentGenerator.h"
 
 namespace quiddoc {
@@ -135,10 +136,9 @@ TEST(SavePaths, TargetGetsWholeChunksOfTheDirectWrites) {
     EXPECT_LE(target.writes.back(), 256);
 }
 
-class TLoudText : public TkxCharData {
+class TLoudText : public testing::TShoutingText {
 public:
-    using TkxCharData::TkxCharData;
-    std::string GetMarkupText() const override { return "LOUD"; }
+    using testing::TShoutingText::TShoutingText;
     std::string IndentPrefix() const override { return "[i]"; }
 };
 
@@ -149,16 +149,8 @@ public:
     std::string ReadableLineBreak() const override { return "|"; }
 };
 
-class TOtherAttribute : public TkxAttribute {
-public:
-    using TkxAttribute::TkxAttribute;
-    std::string GetName() const override { return "other"; }
-};
-
-template <class T>
-std::unique_ptr<T> Make(TQuiddoc& doc) {
-    return std::unique_ptr<T>(new (&doc) T(&doc));
-}
+using testing::MakeDerived;
+using TOtherAttribute = testing::TRenamedAttribute;
 
 TEST(SavePaths, DerivedClassesKeepTheirOverridesInTheDirectPath) {
     TQuiddoc doc(nullptr, false, false, true, "root");
@@ -166,15 +158,15 @@ TEST(SavePaths, DerivedClassesKeepTheirOverridesInTheDirectPath) {
     TXmlNode* root = doc.RootElement();
     root->AppendNewSubNode("first")->SetValue("1");
     // A derived text among plain children of a plain element.
-    root->AddSubNode(Make<TLoudText>(doc));
-    auto tagged = Make<TTaggedElement>(doc);
+    root->AddSubNode(MakeDerived<TLoudText>(doc));
+    auto tagged = MakeDerived<TTaggedElement>(doc);
     tagged->SetName("stored");
-    auto attribute = Make<TOtherAttribute>(doc);
+    auto attribute = MakeDerived<TOtherAttribute>(doc);
     attribute->SetName("n");
     attribute->SetValue("v");
     tagged->AddAttr(std::move(attribute));
     tagged->AppendNewSubNode("inner")->SetValue("x");
-    tagged->AddSubNode(Make<TLoudText>(doc));
+    tagged->AddSubNode(MakeDerived<TLoudText>(doc));
     root->AddSubNode(std::move(tagged));
 
     const std::string expected =
