@@ -157,6 +157,19 @@ void TkxBinaryXml::ReportNodeCount(int64_t nodeCount) {
     Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
 }
 
+template <class Visit>
+void TkxBinaryXml::ForEachRenumberedRecord(const TIdRenumbering& renumbering, Visit&& visit) {
+    TkxLayoutFitCache fitCache;
+    ForEachNode(RequireDocument(), [&](TXmlNode& node) {
+        const auto kind = static_cast<uint32_t>(node.GetKind());
+        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
+        TkxRecordFields fields;
+        const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
+        RenumberRecordFields(node, layout, fits, renumbering, fields);
+        visit(node, kind, layout, fits, fields);
+    });
+}
+
 int64_t TkxBinaryXml::PutPayload(TkxByteOutput& out) {
     TQuiddoc& document = RequireDocument();
     TkxSymbolTable& table = *document.SymbolTable();
@@ -167,14 +180,9 @@ int64_t TkxBinaryXml::PutPayload(TkxByteOutput& out) {
     out.PutCardinal(static_cast<uint32_t>(shared));
     for (int32_t id = 1; id <= shared; ++id) PutEntry(out, *table.Symbol(id));
 
-    TkxLayoutFitCache fitCache;
     int64_t nodeCount = 0;
-    ForEachNode(document, [&](TXmlNode& node) {
-        const auto kind = static_cast<uint32_t>(node.GetKind());
-        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
-        TkxRecordFields fields;
-        const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
-        RenumberRecordFields(node, layout, fits, renumbering, fields);
+    ForEachRenumberedRecord(renumbering, [&](TXmlNode& node, uint32_t kind, TkxRecordLayout layout, bool fits,
+                                             const TkxRecordFields& fields) {
         PutNodeRecord(out, node, kind, layout, fits, fields);
         ++nodeCount;
     });
@@ -208,14 +216,7 @@ void TkxBinaryXml::PrepareStringIds() {
     TQuiddoc& document = RequireDocument();
     const TIdRenumbering renumbering(*document.SymbolTable());
     OrderStringsByUse(renumbering);
-    TkxLayoutFitCache fitCache;
-    ForEachNode(document, [&](TXmlNode& node) {
-        const auto kind = static_cast<uint32_t>(node.GetKind());
-        const TkxRecordLayout layout = RecordLayoutOfKind(kind);
-        TkxRecordFields fields;
-        const bool fits = TakeRecordFields(node, kind, layout, fitCache, fields);
-        RenumberRecordFields(node, layout, fits, renumbering, fields);
-    });
+    ForEachRenumberedRecord(renumbering, [](TXmlNode&, uint32_t, TkxRecordLayout, bool, const TkxRecordFields&) {});
 }
 
 void TkxBinaryXml::OrderStringsByUse(const TIdRenumbering& renumbering) {

@@ -159,6 +159,10 @@ private:
     // Gives the fields and the node their new string ids.
     void RenumberRecordFields(TXmlNode& node, TkxRecordLayout layout, bool fits, const TIdRenumbering& renumbering,
                               TkxRecordFields& fields);
+    // Every node in document order with its record fields taken and
+    // renumbered: visit(node, kind, layout, fits, fields).
+    template <class Visit>
+    void ForEachRenumberedRecord(const TIdRenumbering& renumbering, Visit&& visit);
     void PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, uint32_t kind, TkxRecordLayout layout, bool fits,
                        const TkxRecordFields& fields);
     void PutNodeRecord(TkxByteOutput& out, const TXmlNode& node, TkxLayoutFitCache& fitCache);
