@@ -1,6 +1,8 @@
 #include "kxStringTable/SymbolArena.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 
 #include "platform/AlignedBlocks.h"
@@ -31,20 +33,27 @@ uint32_t TkxSymbolArena::AddBlock(size_t size) {
     return static_cast<uint32_t>(blocks_.size()) << kOffsetBits;
 }
 
+size_t TkxSymbolArena::NextBlockSize() const {
+    return fillSize_ == 0 ? kFirstBlockSize : std::min(fillSize_ * 2, kMaxBlockSize);
+}
+
 uint32_t TkxSymbolArena::Allocate(size_t textBytes) {
+    // ByteCount is 32-bit signed.
+    if (textBytes > static_cast<size_t>(INT32_MAX) - sizeof(TkxSymbol)) throw EListError("string is too long");
     const size_t size = RecordSize(textBytes);
     uint32_t ref;
     latestOwnsBlock_ = false;
     if (size <= fillSize_ - fillUsed_) {
         ref = static_cast<uint32_t>((fillBlock_ + 1) << kOffsetBits) | static_cast<uint32_t>(fillUsed_ / kAlignment);
         fillUsed_ += size;
-    } else if (size > kMaxBlockSize / 4) {
-        // A large entry gets a block of its own, so the tail of the block
-        // being filled is not wasted.
+    } else if (size > kMaxBlockSize / 4 || size > NextBlockSize()) {
+        // A large entry, or one that would not fit the next block, gets a
+        // block of its own, so the tail of the block being filled is not
+        // wasted.
         ref = AddBlock(size);
         latestOwnsBlock_ = true;
     } else {
-        const size_t blockSize = fillSize_ == 0 ? kFirstBlockSize : std::min(fillSize_ * 2, kMaxBlockSize);
+        const size_t blockSize = NextBlockSize();
         ref = AddBlock(blockSize);
         fillBlock_ = blocks_.size() - 1;
         fillSize_ = blockSize;

@@ -58,6 +58,7 @@ private:
     };
 
     static size_t RecordSize(size_t textBytes);
+    size_t NextBlockSize() const;
     uint32_t AddBlock(size_t size);
 
     std::vector<std::unique_ptr<char[], TBlockRelease>> blocks_;
