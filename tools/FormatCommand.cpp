@@ -1,12 +1,12 @@
 // quiddoc format: load and save as XML text with the layout asked for.
 #include <optional>
 
-#include "platform/CodePage.h"
-#include "quiddoc/EncodingTables.h"
 #include "quiddoc/MarkupNodes.h"
-#include "tools/ExitStatus.h"
+#include "tools/EncodingChoice.h"
 #include "tools/InputLoading.h"
+#include "tools/LayoutChange.h"
 #include "tools/MessageReport.h"
+#include "tools/OutputEncoding.h"
 #include "tools/TextSaving.h"
 #include "tools/ToolCommand.h"
 
@@ -14,17 +14,11 @@ namespace quiddoc::tool {
 
 namespace {
 
-struct TTextEncodingChoice {
-    std::string Name;
-    TkxTextEncoding Encoding = teUtf8;
-    int32_t CodePage = 0;
-};
-
 struct TFormatOptions {
     TkxWhitespaceMode Layout = wmAsRead;
     std::string IndentText = "\t";
     TkxLineBreakStyle LineBreaks = lbLF;
-    std::optional<TTextEncodingChoice> Encoding;
+    std::optional<TEncodingChoice> Encoding;
     bool Mend = false;
     bool DropComments = false;
 };
@@ -34,19 +28,6 @@ TkxLineBreakStyle LineBreakStyleNamed(const std::string& name) {
     if (name == "crlf") return lbCRLF;
     if (name == "cr") return lbCR;
     throw EUsageError("--line-breaks takes lf, crlf or cr, not '" + name + "'");
-}
-
-TTextEncodingChoice EncodingNamed(const std::string& name) {
-    TTextEncodingChoice choice{name, EncodingByName(name), CodepageByName(name, -1)};
-    if (choice.CodePage < 0) throw EUsageError("unknown encoding '" + name + "'");
-    if (choice.Encoding == teAnsi) {
-        const TCodePageTraits& traits = CodePageTraits(choice.CodePage);
-        if (!traits.Supported) throw EUsageError("encoding '" + name + "' is not available on this system");
-        // A reader finds the declaration, and with it the encoding, only when
-        // ASCII is written as plain bytes (or after a UTF-16 byte-order mark).
-        if (!traits.AsciiTransparent) throw EUsageError("encoding '" + name + "' could not be read back");
-    }
-    return choice;
 }
 
 TFormatOptions ReadOptions(const TArguments& args) {
@@ -59,7 +40,7 @@ TFormatOptions ReadOptions(const TArguments& args) {
         options.Layout = wmPlain;
     }
     if (auto name = args.Value("line-breaks")) options.LineBreaks = LineBreakStyleNamed(*name);
-    if (auto name = args.Value("encoding")) options.Encoding = EncodingNamed(*name);
+    if (auto name = args.Value("encoding")) options.Encoding = EncodingForSaving(*name);
     options.Mend = args.Has("mend");
     options.DropComments = args.Has("drop-comments");
     return options;
@@ -78,12 +59,9 @@ void DropRemainingComments(TQuiddoc& doc) {
     }
 }
 
-void ApplyEncoding(TQuiddoc& doc, const TTextEncodingChoice& choice) {
-    doc.SetStreamEncoding(choice.Encoding);
-    doc.SetStreamCodePage(choice.CodePage);
-    // Readers of the output go by the declaration.
-    if (auto* declaration = dynamic_cast<TkxDeclaration*>(doc.Declaration()))
-        declaration->SetDeclaredEncoding(choice.Name);
+std::optional<std::string> ListEncodings(const TArguments& args) {
+    if (!args.Has("list-encodings")) return std::nullopt;
+    return EncodingListText();
 }
 
 int RunFormat(const TArguments& args, const std::string& file) {
@@ -95,11 +73,11 @@ int RunFormat(const TArguments& args, const std::string& file) {
     LoadInput(doc, file);
 
     if (options.DropComments) DropRemainingComments(doc);
-    doc.SetWhitespaceMode(options.Layout);
+    ChangeLayoutKeepingMarkup(doc, options.Layout);
     doc.SetIndentText(options.IndentText);
     doc.SetLineBreakStyle(options.LineBreaks);
     doc.SetClosingStyle(csUnset);
-    if (options.Encoding) ApplyEncoding(doc, *options.Encoding);
+    if (options.Encoding) SetOutputEncoding(doc, *options.Encoding);
     return SaveTextAndFinish(doc, report, args);
 }
 
@@ -133,8 +111,10 @@ const TToolCommand FormatCommand{
      {"encoding", 0, TValueUse::Required},
      {"line-breaks", 0, TValueUse::Required},
      {"mend", 0, TValueUse::None},
-     {"drop-comments", 0, TValueUse::None}},
+     {"drop-comments", 0, TValueUse::None},
+     {"list-encodings", 0, TValueUse::None}},
     RunFormat,
+    ListEncodings,
 };
 
 }  // namespace quiddoc::tool

@@ -2,6 +2,7 @@
 // accepts besides the common ones, and what it does with its one FILE.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct TToolCommand {
     // Runs on the one FILE operand ("-" for standard input); answers the exit
     // status. Failures of reading and writing are raised.
     int (*Run)(const TArguments& args, const std::string& file);
+    // Options that answer a question instead of running (as --help does, no
+    // FILE needed): the text to show, or nullopt when none was asked.
+    std::optional<std::string> (*Answer)(const TArguments& args) = nullptr;
 };
 
 extern const TToolCommand DumpCommand;

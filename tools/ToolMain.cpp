@@ -61,6 +61,8 @@ int RunCommand(const TToolCommand& command, std::span<const std::string> args) {
     acceptedOptions.push_back({kOutputOption, 'o', TValueUse::Required});
     const TArguments parsed = ParseArguments(args, acceptedOptions);
     if (parsed.Has(kHelpOption)) return ShowText(command.Help);
+    if (command.Answer)
+        if (const std::optional<std::string> answer = command.Answer(parsed)) return ShowText(*answer);
     const std::vector<std::string>& operands = parsed.Operands();
     if (operands.empty()) throw EUsageError("missing FILE operand (\"-\" reads standard input)");
     if (operands.size() > 1) throw EUsageError("extra operand '" + operands[1] + "'");
