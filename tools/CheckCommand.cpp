@@ -1,4 +1,6 @@
-// quiddoc check: every message of loading, one line each.
+// quiddoc check: the messages of loading, one line each.
+#include <iterator>
+
 #include "platform/Exceptions.h"
 #include "tools/ExitStatus.h"
 #include "tools/InputLoading.h"
@@ -10,10 +12,19 @@ namespace quiddoc::tool {
 
 namespace {
 
+// The lowest level shown: --level=info|hint|warn|fail, warn by default.
+TkxMessageLevel LevelAsked(const TArguments& args) {
+    const std::optional<std::string> name = args.Value("level");
+    if (!name) return mlWarning;
+    for (int level = mlInfo; level <= mlFailure; ++level)
+        if (*name == MessageLevelNames[level]) return static_cast<TkxMessageLevel>(level);
+    throw EUsageError("--level takes info, hint, warn or fail, not '" + *name + "'");
+}
+
 int RunCheck(const TArguments& args, const std::string& file) {
     TToolDocument doc;
     doc.SetMendEndTags(args.Has("mend"));
-    TMessageReport report(doc, InputDisplayName(file), mlInfo);
+    TMessageReport report(doc, InputDisplayName(file), LevelAsked(args));
     try {
         LoadInput(doc, file);
     } catch (const EFilerError& e) {
@@ -28,18 +39,25 @@ int RunCheck(const TArguments& args, const std::string& file) {
 
 const TToolCommand CheckCommand{
     "check",
-    "load and print every message: FILE: LEVEL: TEXT",
-    "Usage: quiddoc check [--mend] [-o OUT] FILE\n"
-    "Loads FILE and prints every message of loading as \"FILE: LEVEL: TEXT\", where\n"
-    "LEVEL is info, hint, warn or fail.\n"
+    "load and print the messages of loading: FILE:LINE:COL: LEVEL: TEXT",
+    "Usage: quiddoc check [--level=LEVEL] [--mend] [-o OUT] FILE\n"
+    "Loads FILE and prints the messages of loading at LEVEL or above, one line\n"
+    "each: \"FILE:LINE:COL: LEVEL: TEXT\", where LINE and COL (in characters) count\n"
+    "from 1, or \"FILE: LEVEL: TEXT\" for a message about no particular place.\n"
+    "A message repeated (same level and text, another place) is printed once, at\n"
+    "its first place, ending \"(N times)\". Nothing is printed for a clean file.\n"
     "\n"
+    "  --level=LEVEL     info, hint, warn (default) or fail: the lowest level shown\n"
     "  --mend            re-close elements whose end tags had to be recovered\n"
     "  -o, --output=OUT  write the messages to OUT instead of standard output\n"
     "  -h, --help        show this text\n"
     "\n"
-    "Exit status: 0 without warnings or failures, 1 with any, 2 when FILE cannot be\n"
-    "read.\n",
-    {{"mend", 0, TValueUse::None}},
+    "A file without a byte-order mark or XML declaration draws \"unknown encoding\";\n"
+    "it is read as UTF-8, and when it is valid UTF-8 the message is info, not warn.\n"
+    "\n"
+    "Exit status: 0 when no warning or failure is printed, 1 when one is (a corrupt\n"
+    "binary payload is a failure), 2 when FILE cannot be read.\n",
+    {{"mend", 0, TValueUse::None}, {"level", 0, TValueUse::Required}},
     RunCheck,
 };
 

@@ -54,6 +54,7 @@ TLoadReport LoadStream(TToolDocument& doc, TStream& stream, const std::string& i
     const auto start = std::chrono::steady_clock::now();
     doc.LoadFromStream(stream);
     report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (doc.OnSourceLoaded) doc.OnSourceLoaded(stream);
     return report;
 }
 

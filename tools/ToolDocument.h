@@ -2,6 +2,8 @@
 // well as the plain form, and saves binary XML compressed when asked.
 #pragma once
 
+#include <functional>
+
 #include "quiddoc/Document.h"
 
 namespace quiddoc::tool {
@@ -18,6 +20,10 @@ public:
 
     bool CompressBinary() const { return compressBinary_; }
     void SetCompressBinary(bool value) { compressBinary_ = value; }
+
+    // Fired by the tool's input loading once a load has ended normally, with
+    // the source still at hand (at any position).
+    std::function<void(TStream& source)> OnSourceLoaded;
 
 private:
     bool compressBinary_ = false;
