@@ -13,7 +13,7 @@
 #include "binxml/RecordFields.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/kxStringTable.h"
-#include "platform/FileStream.h"
+#include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
@@ -136,9 +136,9 @@ void TkxBinaryXml::SaveToFile(const std::string& fileName) {
     if (OnEncode) {
         TkxFastMemStream memory;
         SaveToStream(memory);
-        TFileStream file(fileName, fmCreate);
+        TAtomicFile file(fileName);
         file.WriteBuffer(memory.Memory(), memory.Size());
-        file.Flush();
+        file.Commit();
         return;
     }
     TkxByteOutput form;
@@ -148,9 +148,9 @@ void TkxBinaryXml::SaveToFile(const std::string& fileName) {
     form.PutBytes(&BinaryXmlReservedByte, 1);
     const int64_t nodeCount = PutPayload(form);
     ReportNodeCount(nodeCount);
-    TFileStream file(fileName, fmCreate);
+    TAtomicFile file(fileName);
     file.WriteBuffer(form.Data(), static_cast<int64_t>(form.Size()));
-    file.Flush();
+    file.Commit();
 }
 
 void TkxBinaryXml::ReportNodeCount(int64_t nodeCount) {

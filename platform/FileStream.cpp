@@ -33,16 +33,37 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName
     }
     if (!file_) {
         int err = errno;
-        if (mode == fmCreate)
-            throw EFileCreateError(FormatText("Cannot create file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
+        if (mode == fmCreate) FailFileCreate(fileName, err);
         throw EFileOpenError(FormatText("Cannot open file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
     }
+    UseOwnBuffer();
+}
+
+TFileStream::TFileStream(int descriptor, const std::string& fileName) : fileName_(fileName) {
+    file_ = ::fdopen(descriptor, "r+b");
+    if (!file_) {
+        const int err = errno;
+        ::close(descriptor);
+        FailFileCreate(fileName, err);
+    }
+    UseOwnBuffer();
+}
+
+void TFileStream::UseOwnBuffer() {
     buffer_ = std::make_unique<char[]>(kFileBufferSize);
     std::setvbuf(file_, buffer_.get(), _IOFBF, kFileBufferSize);
 }
 
 TFileStream::~TFileStream() {
     if (file_) std::fclose(file_);
+}
+
+void FailFileCreate(const std::string& fileName, int err) {
+    throw EFileCreateError(FormatText("Cannot create file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
+}
+
+void FailFileWrite(const std::string& fileName, int err) {
+    throw EWriteError(FormatText("Cannot write file \"%s\". %s", fileName.c_str(), OsReason(err).c_str()));
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
@@ -56,7 +77,12 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
-    return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), file_));
+    const size_t n = std::fwrite(buffer, 1, static_cast<size_t>(count), file_);
+    if (n < static_cast<size_t>(count)) {
+        writeError_ = errno;
+        FailFileWrite(fileName_, writeError_);
+    }
+    return static_cast<int64_t>(n);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
@@ -79,9 +105,26 @@ void TFileStream::SetSize(int64_t newSize) {
 }
 
 void TFileStream::Flush() {
-    if (std::fflush(file_) != 0 || std::ferror(file_))
-        throw EWriteError(FormatText("Cannot write file \"%s\". %s", fileName_.c_str(), OsReason(errno).c_str()));
+    if (std::fflush(file_) != 0) FailFileWrite(fileName_, errno);
+    if (std::ferror(file_)) FailFileWrite(fileName_, EarlierWriteError());
 }
+
+void TFileStream::Sync() {
+    Flush();
+    if (::fsync(fileno(file_)) != 0) FailFileWrite(fileName_, errno);
+}
+
+void TFileStream::Close() {
+    FILE* file = file_;
+    file_ = nullptr;
+    const bool failedBefore = std::ferror(file) != 0;
+    if (std::fclose(file) != 0) FailFileWrite(fileName_, errno);
+    if (failedBefore) FailFileWrite(fileName_, EarlierWriteError());
+}
+
+int TFileStream::EarlierWriteError() const { return writeError_ != 0 ? writeError_ : EIO; }
+
+int TFileStream::Descriptor() const { return fileno(file_); }
 
 std::string ReadWholeFile(const std::string& fileName) {
     TFileStream f(fileName, fmOpenRead);

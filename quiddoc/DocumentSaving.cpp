@@ -1,7 +1,7 @@
 // Text saving of TQuiddoc: the byte-order mark, the top-level nodes through
 // the converting XML writer, and the string forms of a save.
 #include "kxStreams/StringStream.h"
-#include "platform/FileStream.h"
+#include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "quiddoc/Document.h"
 #include "quiddoc/EncodingTables.h"
@@ -30,9 +30,9 @@ bool RefusesSaveEncoding(TQuiddoc& document) {
 void TQuiddoc::SaveToFile(const std::string& fileName) {
     // Refused before the file is touched, so an existing file keeps its content.
     if (RefusesSaveEncoding(*this)) return;
-    TFileStream file(fileName, fmCreate);
+    TAtomicFile file(fileName);
     SaveToStream(file);
-    file.Flush();
+    file.Commit();
 }
 
 void TQuiddoc::SaveToStream(TStream& stream) {
