@@ -1,5 +1,6 @@
 #include "tools/ConsoleText.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,12 @@ bool WriteConsoleText(int fd, std::string_view text) noexcept {
         left -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool ReaderHasGone(int fd) noexcept {
+    // Writing ends of pipes and sockets poll as failed once nobody reads.
+    pollfd state{fd, 0, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & POLLERR) != 0;
 }
 
 }  // namespace quiddoc::tool

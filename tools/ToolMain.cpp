@@ -52,7 +52,8 @@ const TToolCommand* FindCommand(std::string_view name) {
 }
 
 int ShowText(std::string_view text) {
-    return WriteConsoleText(STDOUT_FILENO, text) ? exSuccess : exUsageOrInOut;
+    if (WriteConsoleText(STDOUT_FILENO, text)) return exSuccess;
+    return ReaderHasGone(STDOUT_FILENO) ? exReaderGone : exUsageOrInOut;
 }
 
 int RunCommand(const TToolCommand& command, std::span<const std::string> args) {
@@ -101,6 +102,10 @@ int RunQuiddocTool(int argc, char** argv) {
         return Fail(prefix, e.what(), "Try '" + prefix + " --help' for more information.");
     } catch (const std::bad_alloc&) {
         return Fail(prefix, "out of memory");
+    } catch (const EInOutError& e) {
+        // Nobody reads what is left to write: end quietly.
+        if (ReaderHasGone(STDOUT_FILENO)) return exReaderGone;
+        return Fail(prefix, e.what());
     } catch (const std::exception& e) {
         return Fail(prefix, e.what());
     }
