@@ -4,7 +4,8 @@
 #include "tools/ToolMain.h"
 
 int main(int argc, char** argv) {
-    // A closed pipe must surface as a failed write, not end the process silently.
+    // A closed pipe surfaces as a failed write, so that the tool cleans up
+    // before it ends (quietly, with status 141).
     std::signal(SIGPIPE, SIG_IGN);
     return quiddoc::tool::RunQuiddocTool(argc, argv);
 }
