@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -158,7 +160,8 @@ TEST(QuiddocTool, CommandLineErrorsAreUsageErrors) {
         {{"binary", "--compress=yes", file}, "option '--compress' takes no value"},
         {{"format", "--indent", "--plain", file}, "exclude each other"},
         {{"format", "--line-breaks=unix", file}, "lf, crlf or cr"},
-        {{"format", "--encoding=no-such-encoding", file}, "unknown encoding"},
+        {{"format", "--encoding=no-such-encoding", file}, "is unknown; 'quiddoc format --list-encodings' lists"},
+        {{"check", "--level=all", file}, "--level takes info, hint, warn or fail"},
         {{"format", "--encoding=utf-32", file}, "could not be read back"},
     };
     for (const TCase& c : cases) {
@@ -237,54 +240,49 @@ TEST(QuiddocTool, DumpReadsCompressedBinaryAndReportsFailures) {
     const TRun r = Quiddoc({"dump", truncated});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, RunWith(QUIDDOC_TAVO_PATH, {truncated}).out);
-    EXPECT_NE(r.err.find(truncated + ": fail: stream terminated prematurely"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, truncated + ":2:14: fail: stream terminated prematurely\n");
 }
 
-TEST(QuiddocTool, CheckPrintsEveryMessageAndFlagsFindings) {
+TEST(QuiddocTool, CheckPrintsFindingsWithTheirPlace) {
     struct TCase {
         const char* name;
         const char* content;
         int status;
-        const char* line;  // the start of one line that must be there
+        const char* out;  // after "FILE"
     } cases[] = {
-        {"clean.xml", kCatalog, 0, ": info: declaration with encoding \"utf-8\" and codepage 65001"},
-        {"wrong.xml", kWrongEndTag, 1, ": warn: begin and end tag mismatch: \"a\" and \"b\" at line 1"},
-        {"truncated.xml", kTruncated, 1, ": fail: stream terminated prematurely at pos "},
+        {"clean.xml", kCatalog, 0, ""},
+        {"wrong.xml", kWrongEndTag, 1, ":2:14: warn: begin and end tag mismatch: \"a\" and \"b\"\n"},
+        {"truncated.xml", kTruncated, 1, ":2:14: fail: stream terminated prematurely\n"},
     };
     for (const TCase& c : cases) {
         const std::string file = WriteTempFile(c.name, c.content);
         const TRun r = Quiddoc({"check", file});
-        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out[0] ? file + c.out : "") << c.name;
         EXPECT_EQ(r.err, "") << c.name;
-        bool found = false;
-        for (const std::string& line : Lines(r.out)) {
-            // Every line is "FILE: LEVEL: TEXT".
-            const std::string rest = line.substr(0, file.size()) == file ? line.substr(file.size()) : "";
-            EXPECT_TRUE(rest.rfind(": info: ", 0) == 0 || rest.rfind(": hint: ", 0) == 0 ||
-                        rest.rfind(": warn: ", 0) == 0 || rest.rfind(": fail: ", 0) == 0)
-                << line;
-            if (rest.rfind(c.line, 0) == 0) found = true;
-            if (c.status == 0) {
-                EXPECT_NE(rest.rfind(": warn: ", 0), 0u) << line;
-            }
-        }
-        EXPECT_TRUE(found) << c.name << "\n" << r.out;
     }
+
+    // Every level from info on, a message about no particular place without
+    // LINE:COL.
+    const std::string clean = WriteTempFile("clean_info.xml", kCatalog);
+    const TRun all = Quiddoc({"check", "--level=info", clean});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, clean + ": info: declaration with encoding \"utf-8\" and codepage 65001\n");
 
     const TRun fromStdin = Quiddoc({"check", "-"}, WithInput(kWrongEndTag));
     EXPECT_EQ(fromStdin.status, 1);
-    EXPECT_NE(fromStdin.out.find("(standard input): warn: begin and end tag mismatch"), std::string::npos)
-        << fromStdin.out;
+    EXPECT_EQ(fromStdin.out, "(standard input):2:14: warn: begin and end tag mismatch: \"a\" and \"b\"\n");
 }
 
 TEST(QuiddocTool, CheckWithMendReclosesInsteadOfFailing) {
     const std::string file = WriteTempFile("mend.xml", "<?xml version=\"1.0\"?>\n<doc><p>one<br>two</p></doc>\n");
     const TRun plain = Quiddoc({"check", file});
     EXPECT_NE(plain.out.find(": fail: stream terminated prematurely"), std::string::npos) << plain.out;
-    const TRun mended = Quiddoc({"check", file, "--mend"});
+    const TRun mended = Quiddoc({"check", file, "--mend", "--level=info"});
     EXPECT_EQ(mended.status, 1);  // the mismatch is still a warning
     EXPECT_EQ(mended.out.find(": fail: "), std::string::npos) << mended.out;
-    EXPECT_NE(mended.out.find(": info: correctly closed node \"br\""), std::string::npos) << mended.out;
+    // Nodes keep no source position: no place is made up for the repair.
+    EXPECT_NE(mended.out.find(file + ": info: correctly closed node \"br\"\n"), std::string::npos) << mended.out;
     EXPECT_EQ(Quiddoc({"format", "--mend", file}).out, "<?xml version=\"1.0\"?>\n<doc><p>one<br></br>two</p></doc>\n");
 }
 
@@ -453,4 +451,285 @@ TEST(QuiddocTool, ProgressBarOnlyOnATerminal) {
     // Small inputs load too fast for a bar.
     const std::string small = WriteTempFile("small.xml", kCatalog);
     EXPECT_EQ(Quiddoc({"stats", small}, ErrorsToTerminal()).err, "");
+}
+
+namespace {
+
+// The root element's value of a file as the library reads it back.
+std::string RootValueReadBack(const std::string& file) {
+    quiddoc::TQuiddoc doc;
+    doc.LoadFromFile(file);
+    quiddoc::TXmlNode* root = doc.RootElement();
+    return root ? root->GetValue() : "(no root)";
+}
+
+}  // namespace
+
+TEST(QuiddocTool, FormatTakesEncodingNamesAsPeopleTypeThem) {
+    // No declaration in the source: one is added where readers need it.
+    const std::string file = WriteTempFile("names.xml", "<a>caf\xC3\xA9</a>");
+    const std::string kDeclared = "<?xml version=\"1.0\" encoding=\"";
+    struct TCase {
+        std::vector<const char*> names;
+        std::string start;  // of the output
+        int status;
+        const char* readBack;
+    } cases[] = {
+        {{"utf-8", "UTF8", "Utf_8"}, "<a>caf\xC3\xA9</a>", 0, "caf\xC3\xA9"},
+        {{"utf-16", "UTF16", "utf-16le", "UTF-16LE"}, std::string("\xFF\xFE<\0a\0", 6), 0, "caf\xC3\xA9"},
+        {{"utf-16be", "UTF-16BE", "utf16be", "unicodeFFFE"}, std::string("\xFE\xFF\0<\0a", 6), 0, "caf\xC3\xA9"},
+        {{"latin1", "Latin-1", "iso-8859-1", "ISO_8859-1", "iso88591"},
+         kDeclared + "iso-8859-1\"?>\n<a>caf\xE9</a>",
+         0,
+         "caf\xC3\xA9"},
+        {{"cp1252", "windows-1252", "WINDOWS1252"}, kDeclared + "windows-1252\"?>\n<a>caf\xE9</a>", 0, "caf\xC3\xA9"},
+        {{"ascii", "US-ASCII"}, kDeclared + "us-ascii\"?>\n<a>caf?</a>", 1, "caf?"},
+        {{"koi8_r"}, kDeclared + "koi8-r\"?>\n<a>caf?</a>", 1, "caf?"},
+    };
+    for (const TCase& c : cases) {
+        for (const char* name : c.names) {
+            const std::string out = TempPath("names_out.xml");
+            const TRun r = Quiddoc({"format", std::string("--encoding=") + name, file, "-o", out});
+            EXPECT_EQ(r.status, c.status) << name << "\n" << r.err;
+            const std::string bytes = ReadWholeFile(out);
+            EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << name;
+            EXPECT_EQ(RootValueReadBack(out), c.readBack) << name;
+        }
+    }
+}
+
+TEST(QuiddocTool, FormatEncodingKeepsTheDeclarationTrue) {
+    const char kLatinDeclared[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<a>caf\xE9</a>\n";
+    const std::string latin = WriteTempFile("declared_latin.xml", kLatinDeclared);
+    struct TCase {
+        const char* encoding;
+        std::string expected;
+    } cases[] = {
+        // A declaration that names another encoding is rewritten, for UTF-8 too.
+        {"utf8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9</a>\n"},
+        {"CP1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>caf\xE9</a>\n"},
+        // UTF-16 readers know "utf-16" and go by the byte-order mark.
+        {"utf-16be", std::string("\xFE\xFF\0<\0?\0x\0m\0l", 12)},
+    };
+    for (const TCase& c : cases) {
+        const TRun r = Quiddoc({"format", std::string("--encoding=") + c.encoding, latin});
+        EXPECT_EQ(r.status, 0) << c.encoding << r.err;
+        EXPECT_EQ(r.out.substr(0, c.expected.size()), c.expected) << c.encoding;
+    }
+    const TRun bigEndian = Quiddoc({"format", "--encoding=utf-16be", latin});
+    EXPECT_NE(bigEndian.out.find(std::string("u\0t\0f\0-\0\x31\0\x36\0\"", 13)), std::string::npos);
+
+    // A style-sheet instruction first is no declaration: one goes before it.
+    const std::string styled = WriteTempFile("styled.xml", "<?xml-stylesheet href=\"s.css\"?><a>\xC3\xA9</a>");
+    const TRun r = Quiddoc({"format", "--encoding=latin1", styled});
+    EXPECT_EQ(r.out, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<?xml-stylesheet href=\"s.css\"?><a>\xE9</a>");
+}
+
+TEST(QuiddocTool, ListEncodingsShowsWhatFormatAccepts) {
+    const TRun list = Quiddoc({"format", "--list-encodings"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, "");
+    // Every name on the lines of the common encodings, the first name of
+    // every fourth line besides (each run costs a process).
+    const std::vector<std::string> common{"65001", "1200", "1201", "1252", "20127", "28591"};
+    std::vector<std::string> names;
+    int listed = 0;
+    bool sawUtf16BE = false, sawLatin1 = false;
+    for (const std::string& line : Lines(list.out)) {
+        if (line.rfind("  ", 0) != 0) continue;
+        std::istringstream fields(line);
+        std::string codePage, name;
+        fields >> codePage;
+        std::vector<std::string> lineNames;
+        while (fields >> name) lineNames.push_back(name);
+        ASSERT_FALSE(lineNames.empty()) << line;
+        EXPECT_NE(codePage, "12000") << "UTF-32 cannot be read back";
+        sawUtf16BE = sawUtf16BE || (codePage == "1201" && line.find("UTF-16BE") != std::string::npos);
+        sawLatin1 = sawLatin1 || (codePage == "28591" && line.find("latin1") != std::string::npos);
+        if (std::find(common.begin(), common.end(), codePage) != common.end())
+            names.insert(names.end(), lineNames.begin(), lineNames.end());
+        else if (listed % 4 == 0)
+            names.push_back(lineNames.front());
+        ++listed;
+    }
+    EXPECT_GT(listed, 20) << list.out;
+    EXPECT_TRUE(sawUtf16BE) << list.out;
+    EXPECT_TRUE(sawLatin1) << list.out;
+    const std::string file = WriteTempFile("listed.xml", "<a>x</a>");
+    for (const std::string& name : names) {
+        const TRun r = Quiddoc({"format", "--encoding=" + name, file});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    }
+}
+
+TEST(QuiddocTool, FormatLayoutsKeepTopLevelMarkup) {
+    const std::string file = WriteTempFile(
+        "toplevel.xml",
+        "<?xml version=\"1.0\"?>\n<!-- licence -->\n<?app setting?>\n<doc>\n  <a/>\n</doc>\n<!-- end --> tail \n");
+    struct TCase {
+        std::vector<std::string> options;
+        const char* expected;
+    } cases[] = {
+        {{"--indent"}, "<?xml version=\"1.0\"?>\n<!-- licence -->\n<?app setting?>\n<doc>\n\t<a/>\n</doc>\n<!-- end -->\ntail\n"},
+        {{"--plain"}, "<?xml version=\"1.0\"?>\n<!-- licence --><?app setting?><doc><a/></doc><!-- end -->tail"},
+        {{"--indent", "--line-breaks=crlf"},
+         "<?xml version=\"1.0\"?>\r\n<!-- licence -->\r\n<?app setting?>\r\n<doc>\r\n\t<a/>\r\n</doc>\r\n<!-- end -->\r\n"
+         "tail\r\n"},
+        {{"--indent", "--drop-comments"}, "<?xml version=\"1.0\"?>\n<?app setting?>\n<doc>\n\t<a/>\n</doc>\ntail\n"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args{"format", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TRun r = Quiddoc(args);
+        EXPECT_EQ(r.status, 0) << c.options[0];
+        EXPECT_EQ(r.out, c.expected) << c.options.back();
+        args[1] = WriteTempFile("toplevel_again.xml", r.out);
+        EXPECT_EQ(Quiddoc(args).out, r.out) << c.options.back();
+    }
+}
+
+TEST(QuiddocTool, CheckIsQuietOnCleanFiles) {
+    struct TCase {
+        const char* name;
+        std::string content;
+        int status;
+        const char* out;  // after "FILE"
+    } cases[] = {
+        {"bare.xml", "<a/>", 0, ""},
+        {"bare_utf8.xml", "<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>", 0, ""},
+        {"bom.xml", "\xEF\xBB\xBF<a>\xC3\xA9</a>", 0, ""},
+        {"utf16.xml", std::string("\xFF\xFE<\0a\0/\0>\0", 10), 0, ""},
+        // Read as UTF-8 but not UTF-8: the warning stays.
+        {"bare_latin.xml", "<a>caf\xE9</a>", 1, ": warn: unknown encoding\n"},
+        {"bare_overlong.xml", "<a>\xC0\xAF</a>", 1, ": warn: unknown encoding\n"},
+        {"bare_cut.xml", "<a/>\xE2\x82", 1, ": warn: unknown encoding\n"},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = WriteTempFile(c.name, c.content);
+        const TRun r = Quiddoc({"check", file});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, c.out[0] ? file + c.out : "") << c.name;
+    }
+    const TRun piped = Quiddoc({"check", "-"}, WithInput("<a/>"));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, "");
+    // The library's message is still there for who asks.
+    EXPECT_EQ(Quiddoc({"check", "--level=info", "-"}, WithInput("<a/>")).out, "(standard input): info: unknown encoding\n");
+}
+
+TEST(QuiddocTool, CheckGroupsRepeatedMessagesAndShowsHintsWhenAsked) {
+    // Attributes over several lines draw a hint each, placed after the blanks
+    // and the first byte of the name.
+    std::string xml = "<?xml version=\"1.0\"?>\n<r>\n<a>1</b>\n<c>2</d>\n<a>3</b>\n";
+    for (int i = 0; i < 50; ++i) xml += "<e\n  k=\"v\"/>\n";
+    xml += "</r>\n";
+    const std::string file = WriteTempFile("repeated.xml", xml);
+
+    const TRun warnings = Quiddoc({"check", file});
+    EXPECT_EQ(warnings.status, 1);
+    EXPECT_EQ(warnings.out, file + ":3:9: warn: begin and end tag mismatch: \"a\" and \"b\" (2 times)\n" + file +
+                                ":4:9: warn: begin and end tag mismatch: \"c\" and \"d\"\n");
+
+    const TRun hints = Quiddoc({"check", "--level=hint", file});
+    EXPECT_NE(hints.out.find(file + ":7:4: hint: non-default chardata (50 times)\n"), std::string::npos) << hints.out;
+    EXPECT_EQ(Lines(hints.out).size(), 3u) << hints.out;
+
+    const TRun failuresOnly = Quiddoc({"check", "--level=fail", file});
+    EXPECT_EQ(failuresOnly.status, 0);
+    EXPECT_EQ(failuresOnly.out, "");
+}
+
+TEST(QuiddocTool, CheckCountsLinesAndColumnsFromOne) {
+    // The mismatch is reported just after "</b>".
+    struct TCase {
+        const char* name;
+        std::string content;
+        const char* place;
+    } cases[] = {
+        {"crlf.xml", "<?xml version=\"1.0\"?>\r\n<doc>\r\n  <a>x</b>\r\n</doc>\r\n", ":3:11:"},
+        {"cr.xml", "<?xml version=\"1.0\"?>\r<doc>\r  <a>x</b>\r</doc>\r", ":3:11:"},
+        {"wide.xml", "<?xml version=\"1.0\"?>\n<doc>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<a>x</b></doc>", ":2:17:"},
+        {"latin.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<doc>\xE9\xE9<a>x</b></doc>", ":2:16:"},
+        {"utf16.xml", std::string("\xFF\xFE<\0d\0>\0\n\0\xE9\0<\0a\0>\0x\0<\0/\0b\0>\0", 32), ":2:10:"},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = WriteTempFile(c.name, c.content);
+        const TRun r = Quiddoc({"check", file});
+        EXPECT_EQ(r.out.rfind(file + c.place + " warn: begin and end tag mismatch", 0), 0u) << c.name << "\n" << r.out;
+    }
+
+    // Around the sizes the source is read again in (64 KiB) and beyond 1 MiB,
+    // with a two-byte character cut by the chunk end where it can be.
+    for (const size_t at : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{(1u << 20) + 1}}) {
+        for (const bool wide : {false, true}) {
+            const std::string head = "<r>\n";
+            // Bytes before "</b>" ends: head, padding, "<a>x</b>".
+            const size_t padBytes = at - head.size() - 8;
+            std::string pad;
+            size_t chars = 0;
+            while (pad.size() < padBytes) {
+                pad += wide && padBytes - pad.size() >= 2 ? "\xC3\xA9" : "z";
+                ++chars;
+            }
+            const std::string file = WriteTempFile("long_line.xml", head + pad + "<a>x</b></r>");
+            const TRun r = Quiddoc({"check", file});
+            const std::string place = ":2:" + std::to_string(chars + 9) + ":";
+            EXPECT_EQ(r.out.rfind(file + place + " warn: begin", 0), 0u) << at << " wide " << wide << "\n" << r.out;
+        }
+    }
+}
+
+TEST(QuiddocTool, EndsQuietlyWhenTheReaderGoesAway) {
+    const std::string file = WriteTempFile("piped_big.xml", RepetitiveXml(60000));
+    for (const char* command : {"dump", "format", "xml"}) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const std::string errFile = TempPath("pipe_err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string program = QUIDDOC_TOOL_PATH;
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(command),
+                                const_cast<char*>(file.c_str()), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        char first[16];
+        EXPECT_GT(::read(pipeEnds[0], first, sizeof first), 0);
+        ::close(pipeEnds[0]);  // as "| head -c 16" does
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_EQ(ExitStatusOf(status), 141) << command;
+        EXPECT_EQ(ReadWholeFile(errFile), "") << command;
+    }
+}
+
+TEST(QuiddocTool, HelpTextsAndManualAgree) {
+    const std::string manual = ReadWholeFile(QUIDDOC_TEST_DATA_DIR "/../../man/quiddoc.1");
+    ASSERT_FALSE(manual.empty());
+    for (const char* command : {"dump", "check", "format", "binary", "xml", "stats"}) {
+        const std::string help = Quiddoc({command, "--help"}).out;
+        // Every command writes to standard output without -o.
+        const std::string usage = Lines(help).at(0);
+        EXPECT_NE(usage.find("[-o OUT]"), std::string::npos) << usage;
+        // Every long option of the help text is in the manual ("\-\-name").
+        for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+            size_t end = at + 2;
+            while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+            std::string inManual = "\\-\\-";
+            for (char c : help.substr(at + 2, end - at - 2)) inManual += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(manual.find(inManual), std::string::npos) << command << ": " << help.substr(at, end - at);
+        }
+    }
+    // binary and xml write to standard output when it is no terminal.
+    const std::string file = WriteTempFile("stdout.xml", kCatalog);
+    const TRun binary = Quiddoc({"binary", file});
+    EXPECT_EQ(binary.status, 0);
+    EXPECT_EQ(binary.out.substr(0, 4), "$BXM");
+    const TRun xml = Quiddoc({"xml", "-"}, WithInput(binary.out));
+    EXPECT_EQ(xml.status, 0);
+    EXPECT_EQ(xml.out, LibraryUtf8Text(file));
 }

@@ -28,7 +28,7 @@ int RunBinary(const TArguments& args, const std::string& file) {
 const TToolCommand BinaryCommand{
     "binary",
     "save in the binary XML form (--compress: zlib)",
-    "Usage: quiddoc binary [--compress] -o OUT FILE\n"
+    "Usage: quiddoc binary [--compress] [-o OUT] FILE\n"
     "Loads FILE (XML text or binary XML) and saves it in the binary XML form:\n"
     "the string table once, then one compact record per node.\n"
     "\n"

@@ -40,7 +40,8 @@ std::string OverviewText() {
         "Options of every command: -o FILE (--output) writes there instead of standard\n"
         "output; -h (--help) describes the command.\n"
         "Exit status: 0 success, 1 findings (messages at warning or failure level),\n"
-        "2 usage or input/output error.\n"
+        "2 usage or input/output error, 141 (quietly) when the reader of standard\n"
+        "output goes away, as in 'quiddoc dump FILE | head'.\n"
         "Run 'quiddoc COMMAND --help' for the options of a command.\n";
     return text;
 }

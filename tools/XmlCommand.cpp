@@ -20,7 +20,7 @@ int RunXml(const TArguments& args, const std::string& file) {
 const TToolCommand XmlCommand{
     "xml",
     "save binary XML (also zlib-compressed) as XML text",
-    "Usage: quiddoc xml -o OUT FILE\n"
+    "Usage: quiddoc xml [-o OUT] FILE\n"
     "Loads FILE (binary XML, plain or zlib-compressed, or XML text) and saves it as\n"
     "XML text the way the library saves by default: in the encoding that the XML\n"
     "declaration names (UTF-8 without one), CR LF line breaks, elements without\n"
