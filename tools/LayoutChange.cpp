@@ -32,8 +32,9 @@ bool EndsItsLine(const TXmlNode& node) {
 
 bool IsDroppedAtTopLevel(const TXmlNode* node) { return IsCharDataNode(node); }
 
-// Whitespace goes anyway; plain text is trimmed, and goes when blank.
-bool WorthKeeping(TXmlNode* node) {
+// Whether a node the layout change would drop is kept: whitespace goes
+// anyway; plain text is trimmed here, and goes when blank.
+bool TrimForKeeping(TXmlNode* node) {
     if (HasNodeTrait(node, ntWhiteSpace)) return false;
     if (&node->NodeClass() != &TkxCharData::ClassInfo) return true;
     auto* text = static_cast<TkxCharData*>(node);
@@ -54,7 +55,7 @@ void ChangeLayoutKeepingMarkup(TQuiddoc& doc, TkxWhitespaceMode layout) {
     for (TXmlNode* node : nodes) {
         if (!IsDroppedAtTopLevel(node)) {
             ++staying;
-        } else if (WorthKeeping(node)) {
+        } else if (TrimForKeeping(node)) {
             indexes.push_back(staying + static_cast<int>(toKeep.size()));
             toKeep.push_back(node);
         }
