@@ -120,28 +120,34 @@ TAtomicFile::~TAtomicFile() {
     if (!committed_ && !temporaryName_.empty()) ::unlink(temporaryName_.c_str());
 }
 
-int64_t TAtomicFile::Read(void* buffer, int64_t count) { return file_->Read(buffer, count); }
+TFileStream& TAtomicFile::File() {
+    if (!file_) FailFileWrite(fileName_, EBADF);  // committed, or a commit failed
+    return *file_;
+}
 
-int64_t TAtomicFile::Write(const void* buffer, int64_t count) { return file_->Write(buffer, count); }
+int64_t TAtomicFile::Read(void* buffer, int64_t count) { return File().Read(buffer, count); }
 
-int64_t TAtomicFile::Seek(int64_t offset, TSeekOrigin origin) { return file_->Seek(offset, origin); }
+int64_t TAtomicFile::Write(const void* buffer, int64_t count) { return File().Write(buffer, count); }
 
-int64_t TAtomicFile::Size() { return file_->Size(); }
+int64_t TAtomicFile::Seek(int64_t offset, TSeekOrigin origin) { return File().Seek(offset, origin); }
 
-void TAtomicFile::SetSize(int64_t newSize) { file_->SetSize(newSize); }
+int64_t TAtomicFile::Size() { return File().Size(); }
+
+void TAtomicFile::SetSize(int64_t newSize) { File().SetSize(newSize); }
+
+int TAtomicFile::Descriptor() { return File().Descriptor(); }
 
 void TAtomicFile::Commit() {
     if (committed_) return;
-    if (temporaryName_.empty()) {
-        file_->Close();
-        committed_ = true;
-        return;
-    }
-    file_->Sync();
-    file_->Close();
-    if (std::rename(temporaryName_.c_str(), placedName_.c_str()) != 0) FailFileWrite(fileName_, errno);
+    // Taken out first: the stream takes nothing more, whatever the outcome.
+    const std::unique_ptr<TFileStream> file = std::move(file_);
+    if (!file) FailFileWrite(fileName_, EBADF);
+    const bool replacing = !temporaryName_.empty();
+    if (replacing) file->Sync();
+    file->Close();
+    if (replacing && std::rename(temporaryName_.c_str(), placedName_.c_str()) != 0) FailFileWrite(fileName_, errno);
     committed_ = true;
-    SyncFolder(placedName_);
+    if (replacing) SyncFolder(placedName_);
 }
 
 }  // namespace quiddoc

@@ -36,18 +36,21 @@ public:
     void SetSize(int64_t newSize) override;
 
     // Flushes and syncs the new file, renames it over the target and syncs
-    // the folder. Fails with EWriteError; the target is then untouched and
-    // the new file removed. The stream takes no more writes after it.
+    // the folder. Fails with EWriteError; the target is then untouched, and
+    // the destructor removes the new file. After it (also after a failure)
+    // every other call fails with EWriteError.
     void Commit();
     bool Committed() const { return committed_; }
 
     // The new file's descriptor, for writers that gather bytes themselves
     // (see TFileStream::Descriptor).
-    int Descriptor() const { return file_->Descriptor(); }
+    int Descriptor();
     // The name as given.
     const std::string& FileName() const { return fileName_; }
 
 private:
+    TFileStream& File();
+
     std::string fileName_;
     // The new file; empty when the target is written in place.
     std::string temporaryName_;
