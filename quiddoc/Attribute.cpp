@@ -16,7 +16,9 @@ TkxAttribute::TkxAttribute(TQuiddoc* document) : TXmlNode(document), coreValue_(
     coreValue_.SetParentNode(this);
 }
 
-std::string TkxAttribute::GetValue() const { return ResolvePredefinedEntities(coreValue_.GetMarkupText()); }
+std::string TkxAttribute::GetValue() const {
+    return ResolveReferences(coreValue_.GetMarkupText(), coreValue_.ResolvesCharRefs());
+}
 
 void TkxAttribute::SetValue(std::string_view value) {
     coreValue_.SetMarkupText(EscapeMarkupChars(std::string(value)));

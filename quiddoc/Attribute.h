@@ -13,7 +13,8 @@ public:
     explicit TkxAttribute(TQuiddoc* document);
 
     std::string GetName() const override { return TextForId(nameId_); }
-    // The stored value with the predefined entities resolved.
+    // The stored value with the predefined entities resolved (and the
+    // character references, with the document's ResolveCharRefs).
     std::string GetValue() const override;
     // Stored as given.
     void SetName(std::string_view name) override { nameId_ = IdForText(name); }

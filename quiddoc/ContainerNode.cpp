@@ -12,6 +12,13 @@ namespace quiddoc {
 
 QUIDDOC_DEFINE_NODE_CLASS(TkxContainerNode);
 
+namespace {
+
+constexpr const char* kOwnerNotAssigned = "XML owner is not assigned";
+constexpr const char* kWouldHoldItself = "cannot add a node under itself or under one of its own descendants";
+
+}  // namespace
+
 TkxContainerNode::TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
 
 int TkxContainerNode::CountChildren(bool elementsOnly) const {
@@ -52,14 +59,26 @@ void TkxContainerNode::ClearContent() {
 
 void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
     if (!attribute || attribute->OwnerDocument() != ownerDocument_) {
-        EmitMessage(this, mlFailure, "XML owner is not assigned");
+        EmitMessage(this, mlFailure, kOwnerNotAssigned);
         return;
     }
     InsertSubNode(headCount_, std::move(attribute));
     ++headCount_;
 }
 
+void TkxContainerNode::CheckAdoptable(const TXmlNode& node) const {
+    if (node.OwnerDocument() != ownerDocument_) Fail(kOwnerNotAssigned);
+    // Only this node itself or a node with sub-nodes can hold this node; the
+    // nodes that reading adds are new and empty, so they cost no walk.
+    if (&node == this || (node.SubNodeCount() > 0 && HoldsNode(node, *this))) Fail(kWouldHoldItself);
+}
+
 int TkxContainerNode::AddSubNode(std::unique_ptr<TXmlNode> node) {
+    if (node) CheckAdoptable(*node);
+    return AppendMovedSubNode(std::move(node));
+}
+
+int TkxContainerNode::AppendMovedSubNode(std::unique_ptr<TXmlNode> node) {
     TXmlNode* added = node.get();
     int index = subNodes_.Add(std::move(node));
     if (added) added->SetParentNode(this);
@@ -68,6 +87,7 @@ int TkxContainerNode::AddSubNode(std::unique_ptr<TXmlNode> node) {
 
 void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) {
     TXmlNode* added = node.get();
+    if (added) CheckAdoptable(*added);
     subNodes_.Insert(index, std::move(node));
     if (!added) return;
     added->SetParentNode(this);
@@ -86,7 +106,9 @@ void TkxContainerNode::DeleteSubNode(int index) {
 std::unique_ptr<TXmlNode> TkxContainerNode::DetachSubNode(TXmlNode* node) {
     int index = subNodes_.IndexOf(node);
     if (index < 0) return nullptr;
-    std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);  // ParentNode stays as it was
+    std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);
+    // A detached node has no parent: a kept link would outlive this node.
+    detached->SetParentNode(nullptr);
     if (index < headCount_) --headCount_;
     if (index == valueIndex_)
         valueIndex_ = -1;

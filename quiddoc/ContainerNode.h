@@ -47,9 +47,17 @@ public:
     // missing node or one of another document is not added (and is freed);
     // the message "XML owner is not assigned" is emitted.
     void AddAttr(std::unique_ptr<TXmlNode> attribute) override;
+    // AddSubNode and InsertSubNode refuse, before anything changes, a node of
+    // another document ("XML owner is not assigned") and a node that is this
+    // node or holds it; the refused node is freed with its sub-tree.
     int AddSubNode(std::unique_ptr<TXmlNode> node) override;
+    // AddSubNode without its checks, for a node moved within this node's
+    // tree that cannot hold this node (the moves of end-tag recovery): the
+    // check walks up from this node, which would make each move cost the
+    // nesting depth.
+    int AppendMovedSubNode(std::unique_ptr<TXmlNode> node);
     void DeleteSubNode(int index) override;
-    // Takes node out unfreed (nullptr when absent); its ParentNode stays.
+    // Takes node out unfreed (nullptr when absent); its ParentNode is cleared.
     std::unique_ptr<TXmlNode> DetachSubNode(TXmlNode* node) override;
     int IndexOfSubNode(const TXmlNode* node) const override { return subNodes_.IndexOf(node); }
     void InsertSubNode(int index, std::unique_ptr<TXmlNode> node) override;
@@ -92,6 +100,8 @@ public:
 protected:
     void CopyOwnFields(const TXmlNode& source) override;
     bool AcceptsCopyFrom(const TXmlNode& source) const override;
+    // Fails unless node may become a sub-node of this one.
+    void CheckAdoptable(const TXmlNode& node) const;
     // The index-th child (from HeadCount on) that is a container, or an
     // element when elementsOnly; nullptr when missing.
     TXmlNode* NthChild(int index, bool elementsOnly) const;

@@ -212,7 +212,11 @@ TXmlNode* TkxContainerNode::RecoverEndTag(std::string_view endTagName) {
         AddClosedName(ownerDocument_, parentName);
         std::unique_ptr<TXmlNode> moved = parent->DetachSubNode(this);
         if (!moved) return parent;
-        grandparent->AddSubNode(std::move(moved));
+        // A move up cannot make a cycle, so it skips AddSubNode's walk.
+        if (IsContainerNode(grandparent))
+            static_cast<TkxContainerNode*>(grandparent)->AppendMovedSubNode(std::move(moved));
+        else
+            grandparent->AddSubNode(std::move(moved));
         if (parentName.empty()) return grandparent;  // an unnamed ancestor ends the search
     }
 }

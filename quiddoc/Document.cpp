@@ -28,6 +28,7 @@ constexpr bool kDefaultUseLocalTimeOffset = false;
 constexpr bool kDefaultKeepDefaultValues = true;
 constexpr TkxWhitespaceMode kDefaultWhitespaceMode = wmAsRead;
 constexpr bool kDefaultBinaryUnavailable = false;
+constexpr bool kDefaultResolveCharRefs = false;
 
 }  // namespace
 
@@ -93,6 +94,7 @@ void TQuiddoc::ApplyDefaults() {
     keepDefaultValues_ = kDefaultKeepDefaultValues;
     whitespaceMode_ = kDefaultWhitespaceMode;
     binaryUnavailable_ = kDefaultBinaryUnavailable;
+    resolveCharRefs_ = kDefaultResolveCharRefs;
 }
 
 void TQuiddoc::ResetTo(bool withDeclaration, bool withDocType, bool withRoot) {

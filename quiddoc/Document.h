@@ -51,7 +51,8 @@ private:
 
 class TQuiddoc : public TDebugComponent {
 public:
-    // An empty root element only.
+    // An empty root element only. The owner receives the messages the
+    // document has no handler for; it does not free the document.
     explicit TQuiddoc(TComponent* owner = nullptr);
     TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocType, bool newWithRoot,
              std::string_view rootName);
@@ -180,6 +181,12 @@ public:
     void SetKeepDefaultValues(bool value) { keepDefaultValues_ = value; }
     bool BinaryUnavailable() const { return binaryUnavailable_; }
     void SetBinaryUnavailable(bool value) { binaryUnavailable_ = value; }
+    // Off by default: values keep numeric character references ("&#65;") as
+    // written. On: the values of character data and attributes give them as
+    // the characters they name (GetValue, ValueView and the typed getters);
+    // what is stored and saved does not change.
+    bool ResolveCharRefs() const { return resolveCharRefs_; }
+    void SetResolveCharRefs(bool value) { resolveCharRefs_ = value; }
 
     // Names of elements to re-close; exists only during a text load with
     // MendEndTags (nullptr otherwise).
@@ -221,6 +228,7 @@ private:
     bool useLocalTimeOffset_ = false;
     bool keepDefaultValues_ = false;
     bool binaryUnavailable_ = false;
+    bool resolveCharRefs_ = false;
     std::unique_ptr<TkxClosedNameList> closedNames_;
 };
 

@@ -60,7 +60,7 @@ private:
                 TakeChildren(*node, pending_);
                 emptied_.insert(node.get());
             }
-            container->AddSubNode(std::move(node));
+            container->AppendMovedSubNode(std::move(node));  // its own content, back in place
         }
         if (valueNode) container->SetValueIndex(container->IndexOfSubNode(valueNode));
     }

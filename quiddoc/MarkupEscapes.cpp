@@ -1,8 +1,10 @@
 #include "quiddoc/MarkupEscapes.h"
 
 #include <cstring>
+#include <utility>
 
 #include "quiddoc/TextRuns.h"
+#include "quiddoc/Utf8Chars.h"
 
 namespace quiddoc {
 
@@ -58,12 +60,40 @@ std::string EscapeMarkupChars(std::string text) {
     return result;
 }
 
-std::string ResolvePredefinedEntities(std::string text) {
+std::string ResolvePredefinedEntities(std::string text) { return ResolveReferences(std::move(text), false); }
+
+std::string ResolveReferences(std::string text, bool charRefs) {
     if (text.find('&') == std::string::npos) return text;
     std::string result;
     result.reserve(text.size());
-    ForEachResolvedRun(text, lbLF, [&result](std::string_view piece) { result.append(piece); });
+    ForEachResolvedRun(
+        text, lbLF, [&result](std::string_view piece) { result.append(piece); }, charRefs);
     return result;
+}
+
+size_t CharRefUtf8(std::string_view reference, char (&utf8)[4]) {
+    if (reference.size() < 4 || reference.substr(0, 2) != "&#" || reference.back() != ';') return 0;
+    std::string_view digits = reference.substr(2, reference.size() - 3);
+    const bool hex = digits.front() == 'x';
+    if (hex) digits.remove_prefix(1);
+    if (digits.empty()) return 0;
+    char32_t value = 0;
+    for (const char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        if (value > 0x10FFFF) return 0;  // also keeps long digit runs from overflowing
+    }
+    const bool allowed = value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value <= 0xD7FF) ||
+                         (value >= 0xE000 && value <= 0xFFFD) || value >= 0x10000;
+    return allowed ? EncodeUtf8Char(value, utf8) : 0;
 }
 
 }  // namespace quiddoc

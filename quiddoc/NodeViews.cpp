@@ -42,6 +42,11 @@ std::string_view TXmlNode::NameView(std::string& scratch) const {
 }
 
 std::string_view TXmlNode::ValueView(std::string& scratch) const {
+    if (DocResolvesCharRefs()) {
+        // A resolved character reference is no piece of the table to point at.
+        scratch = GetValue();
+        return scratch;
+    }
     uint32_t traits = NodeTraits(this);
     const TXmlNode* text = this;
     if (traits & ntExactElement) {

@@ -18,7 +18,15 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxQuotedText);
 
 TkxCharData::TkxCharData(TQuiddoc* document) : TXmlNode(document) {}
 
-std::string TkxCharData::GetValue() const { return ResolvePredefinedEntities(GetMarkupText()); }
+std::string TkxCharData::GetValue() const { return ResolveReferences(GetMarkupText(), ResolvesCharRefs()); }
+
+bool TkxCharData::ResolvesCharRefs() const {
+    if (!DocResolvesCharRefs()) return false;
+    // Comments and instructions hold no references (an instruction writes
+    // its value back as its markup).
+    const TkxNodeKind kind = GetKind();
+    return kind == TkxNodeKind::CharData || kind == TkxNodeKind::WhiteSpace || kind == TkxNodeKind::QuotedText;
+}
 
 void TkxCharData::SetName(std::string_view name) {
     if (!name.empty()) EmitMessage(this, mlHint, "cannot set name on this type of element");

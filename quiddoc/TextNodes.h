@@ -15,7 +15,8 @@ public:
 
     // The kind name ("CharData", "WhiteSpace", ...).
     std::string GetName() const override { return KindName(); }
-    // The markup text with the five predefined entities resolved.
+    // The markup text with the five predefined entities resolved, and the
+    // numeric character references too where ResolvesCharRefs.
     std::string GetValue() const override;
     // A non-empty name is refused with an mlHint message; nothing changes.
     void SetName(std::string_view name) override;
@@ -37,6 +38,9 @@ public:
 
     int32_t ValueId() const { return valueId_; }
     void SetValueId(int32_t id) { valueId_ = id; }
+    // True when the document asks for character references to be resolved
+    // and this node holds character data or a quoted literal.
+    bool ResolvesCharRefs() const;
 
 protected:
     void CopyOwnFields(const TXmlNode& source) override;

@@ -40,8 +40,11 @@ void ForEachExpandedRun(std::string_view text, TkxLineBreakStyle style, TSink&& 
 // The pieces of text with its line ends expanded as above and each of the
 // five predefined references (exact, case-sensitive) replaced by its
 // character, in one left-to-right pass; other references stay as written.
+// With charRefs, numeric character references are replaced by their UTF-8
+// form as well (CharRefUtf8); such a piece is valid only during its call.
 template <class TSink>
-void ForEachResolvedRun(std::string_view text, TkxLineBreakStyle style, TSink&& sink) {
+void ForEachResolvedRun(std::string_view text, TkxLineBreakStyle style, TSink&& sink, bool charRefs = false) {
+    char utf8[4];
     size_t kept = 0;  // start of the part not handed on yet
     size_t from = 0;  // where the search for the next '&' goes on
     while (from < text.size()) {
@@ -55,9 +58,14 @@ void ForEachResolvedRun(std::string_view text, TkxLineBreakStyle style, TSink&& 
             from = end;
             continue;
         }
-        if (const TkxPredefinedEntity* entity = PredefinedEntityOf(text.substr(amp, end - amp + 1))) {
+        const std::string_view reference = text.substr(amp, end - amp + 1);
+        if (const TkxPredefinedEntity* entity = PredefinedEntityOf(reference)) {
             ForEachExpandedRun(text.substr(kept, amp - kept), style, sink);
             sink(std::string_view(&entity->Char, 1));
+            kept = end + 1;
+        } else if (const size_t length = charRefs ? CharRefUtf8(reference, utf8) : 0) {
+            ForEachExpandedRun(text.substr(kept, amp - kept), style, sink);
+            sink(std::string_view(utf8, length));
             kept = end + 1;
         }
         from = end + 1;

@@ -73,6 +73,12 @@ bool MatchesText(const TXmlNode* node, std::string_view path, std::string_view t
 
 int CompareNames(std::string_view a, std::string_view b) { return CompareTextNoCase(a, b); }
 
+bool HoldsNode(const TXmlNode& holder, const TXmlNode& node) {
+    for (const TXmlNode* p = &node; p; p = p->ParentNode())
+        if (p == &holder) return true;
+    return false;
+}
+
 TXmlNode::TXmlNode(TQuiddoc* document) : TDebugPersistent(document) {
     if (!document) Fail(kOwnerNotAssigned);
 }
@@ -166,16 +172,15 @@ void TXmlNode::CopyFrom(const TObject* source) {
     if (!node) Fail(kCopyFromNonNode);
     if (!AcceptsCopyFrom(*node)) FailAssign(node, this);
     if (node == this) return;
-    // A source that contains this node is copied through a snapshot, since
-    // clearing this node and copying into it would change the source.
+    // A source inside this node would be freed by ClearContent, and a source
+    // that holds this node would grow while it is copied into it: both are
+    // copied through a snapshot taken first.
     std::unique_ptr<TXmlNode> snapshot;
-    for (const TXmlNode* p = parent_; p; p = p->ParentNode()) {
-        if (p == node) {
-            snapshot = node->NewOfSameClass(ownerDocument_);
-            snapshot->CopyFrom(node);
-            node = snapshot.get();
-            break;
-        }
+    if (HoldsNode(*this, *node) || HoldsNode(*node, *this)) {
+        snapshot = node->NewOfSameClass(ownerDocument_);
+        snapshot->CopyOwnFields(*node);
+        snapshot->CopySubTreeFrom(*node);
+        node = snapshot.get();
     }
     ClearContent();
     CopyOwnFields(*node);
@@ -452,6 +457,8 @@ bool TXmlNode::DocKeepsWhitespace() const { return ownerDocument_ ? ownerDocumen
 bool TXmlNode::DocKeepDefaultValues() const {
     return ownerDocument_ ? ownerDocument_->KeepDefaultValues() : false;
 }
+
+bool TXmlNode::DocResolvesCharRefs() const { return ownerDocument_ && ownerDocument_->ResolveCharRefs(); }
 
 void TXmlNode::NotifyNodeCreated(TXmlNode* node) const {
     if (ownerDocument_) ownerDocument_->FireNodeCreated(node);

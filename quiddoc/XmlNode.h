@@ -33,6 +33,10 @@ using TkxNodeRefs = std::vector<TXmlNode*>;
 // case, other bytes compare as they are. 0 when equal.
 int CompareNames(std::string_view a, std::string_view b);
 
+// True when node is holder itself or lies below it (followed up through the
+// ParentNode links of node).
+bool HoldsNode(const TXmlNode& holder, const TXmlNode& node);
+
 class TXmlNode : public TDebugPersistent {
 public:
     // Fails with "XML owner is not assigned" without a document.
@@ -94,7 +98,8 @@ public:
     // values as text, so source may belong to another document). Fails with
     // "CopyFrom can only be used with TXmlNode descendants" for a source that
     // is not a node, and with EConvertError "Cannot assign a %s to a %s" for
-    // a node of another family. OwnerDocument and ParentNode stay.
+    // a node of another family. A source inside this node, or holding it, is
+    // copied as it was before the call. OwnerDocument and ParentNode stay.
     virtual void CopyFrom(const TObject* source);
     // Reads the node from the source reader; answers the node that the
     // closing markup belonged to (normally this node).
@@ -182,6 +187,8 @@ public:
     TkxWhitespaceMode DocWhitespaceMode() const;
     bool DocKeepsWhitespace() const;
     bool DocKeepDefaultValues() const;
+    // The document's ResolveCharRefs; false without document.
+    bool DocResolvesCharRefs() const;
 
     // Document events; nothing without a document.
     void NotifyNodeCreated(TXmlNode* node) const;

@@ -147,7 +147,7 @@ TEST(Element, HeadAndValueBookkeeping) {
         EXPECT_EQ(e->ValueIndex(), c.valueIndex) << c.change;
         EXPECT_EQ(e->SubNodeCount(), c.subNodeCount) << c.change;
         if (detached) {
-            EXPECT_EQ(detached->ParentNode(), e) << c.change;  // left for re-attaching
+            EXPECT_EQ(detached->ParentNode(), nullptr) << c.change;  // no link to the old parent
             EXPECT_EQ(e->IndexOfSubNode(detached.get()), -1);
         }
         if (c.valueIndex >= 0) {

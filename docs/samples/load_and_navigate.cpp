@@ -57,6 +57,17 @@ int main() {
 
     doc.LoadFromText("<note>loaded from a string</note>");
     SAMPLE_CHECK(doc.RootElement()->GetValue() == "loaded from a string");
+
+    doc.LoadFromText("<price currency=\"&#x20AC;\">&#49;2.50</price>");
+    TXmlNode* price = doc.RootElement();
+    std::string asWritten = price->GetValue();       // "&#49;2.50": references kept by default
+    doc.SetResolveCharRefs(true);
+    std::string resolved = price->GetValue();        // "12.50"
+    std::string currency = price->AttrValueNamed("currency");  // U+20AC, in UTF-8
+    SAMPLE_CHECK(asWritten == "&#49;2.50");
+    SAMPLE_CHECK(resolved == "12.50" && price->ValueFloatOr(0.0) == 12.5);
+    SAMPLE_CHECK(currency == "\xE2\x82\xAC");
+    SAMPLE_CHECK(doc.SaveToUtf8Text().find("<price currency=\"&#x20AC;\">&#49;2.50</price>") == 0);  // saved as read
     std::filesystem::remove(fileName);
     return 0;
 }

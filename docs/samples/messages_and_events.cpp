@@ -33,5 +33,15 @@ int main() {
     SAMPLE_CHECK(items == 2);
     SAMPLE_CHECK(doc.RootElement()->ChildElementCount() == 2);  // the third was never read
     SAMPLE_CHECK(lastPosition == static_cast<int64_t>(text.size()));
+
+    TDebugComponent application;                  // an owner: routes messages, frees nothing
+    int heard = 0;
+    application.OnMessage = [&](TObject*, TkxMessageLevel, const std::string&) { ++heard; };
+    {
+        TQuiddoc part(&application);              // freed at the end of this block, as usual
+        part.LoadFromText("<a><b></a>");          // no handler of its own: its owner's hears
+    }
+    SAMPLE_CHECK(heard > 0);
+    SAMPLE_CHECK(application.ComponentCount() == 0);  // the part left its owner when it was freed
     return 0;
 }

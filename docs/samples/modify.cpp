@@ -37,5 +37,23 @@ int main() {
     SAMPLE_CHECK(doc.SaveToUtf8Text() ==
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                  "<order id=\"18\" state=\"open\"><customer>ACME Ltd</customer></order>");
+
+    TXmlNode* archive = order->AppendNewSubNode("archive");
+    archive->AddSubNode(order->DetachSubNode(customer));  // moved: taken out, added elsewhere
+
+    TQuiddoc other;
+    other.LoadFromText("<customer>Globex</customer>");
+    std::string refusal;
+    try {
+        archive->AddSubNode(other.MakeElement("customer"));  // made for the other document
+    } catch (const EQuiddocError& e) {
+        refusal = e.what();                               // "XML owner is not assigned"
+    }
+    archive->AppendNewSubNode("")->CopyFrom(other.RootElement());  // a copy is welcome
+    SAMPLE_CHECK(refusal == "XML owner is not assigned");
+    SAMPLE_CHECK(doc.SaveToUtf8Text() ==
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                 "<order id=\"18\" state=\"open\"><archive><customer>ACME Ltd</customer>"
+                 "<customer>Globex</customer></archive></order>");
     return 0;
 }
