@@ -641,6 +641,7 @@ TEST(QuiddocTool, CheckGroupsRepeatedMessagesAndShowsHintsWhenAsked) {
 
 TEST(QuiddocTool, CheckCountsLinesAndColumnsFromOne) {
     // The mismatch is reported just after "</b>".
+    using namespace std::string_literals;  // the UTF-16 source holds NUL bytes
     struct TCase {
         const char* name;
         std::string content;
@@ -650,7 +651,7 @@ TEST(QuiddocTool, CheckCountsLinesAndColumnsFromOne) {
         {"cr.xml", "<?xml version=\"1.0\"?>\r<doc>\r  <a>x</b>\r</doc>\r", ":3:11:"},
         {"wide.xml", "<?xml version=\"1.0\"?>\n<doc>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<a>x</b></doc>", ":2:17:"},
         {"latin.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<doc>\xE9\xE9<a>x</b></doc>", ":2:16:"},
-        {"utf16.xml", std::string("\xFF\xFE<\0d\0>\0\n\0\xE9\0<\0a\0>\0x\0<\0/\0b\0>\0", 32), ":2:10:"},
+        {"utf16.xml", "\xFF\xFE<\0d\0>\0\n\0\xE9\0<\0a\0>\0x\0<\0/\0b\0>\0"s, ":2:10:"},
     };
     for (const TCase& c : cases) {
         const std::string file = WriteTempFile(c.name, c.content);
@@ -658,13 +659,14 @@ TEST(QuiddocTool, CheckCountsLinesAndColumnsFromOne) {
         EXPECT_EQ(r.out.rfind(file + c.place + " warn: begin and end tag mismatch", 0), 0u) << c.name << "\n" << r.out;
     }
 
-    // Around the sizes the source is read again in (64 KiB) and beyond 1 MiB,
-    // with a two-byte character cut by the chunk end where it can be.
+    // A long line of text that ends around the size the source is read again
+    // in (64 KiB), or beyond 1 MiB; with two-byte characters, one is cut by
+    // every chunk end the text crosses.
     for (const size_t at : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{(1u << 20) + 1}}) {
         for (const bool wide : {false, true}) {
-            const std::string head = "<r>\n";
-            // Bytes before "</b>" ends: head, padding, "<a>x</b>".
-            const size_t padBytes = at - head.size() - 8;
+            // Five bytes: two-byte characters start at odd offsets.
+            const std::string head = "<r> \n";
+            const size_t padBytes = at - head.size();
             std::string pad;
             size_t chars = 0;
             while (pad.size() < padBytes) {
