@@ -243,6 +243,18 @@ TEST(QuiddocTool, DumpReadsCompressedBinaryAndReportsFailures) {
     EXPECT_EQ(r.err, truncated + ":2:14: fail: stream terminated prematurely\n");
 }
 
+TEST(QuiddocTool, DumpResolvesCharacterReferencesOnlyWhenAsked) {
+    const char* source = "<r a=\"&#x41;&#X41;\">&#66;&#xD800;&#0;</r>";
+    const std::string file = WriteTempFile("dump_refs.xml", source);
+    const TRun asWritten = Quiddoc({"dump", file});
+    EXPECT_EQ(asWritten.status, 0);
+    EXPECT_EQ(asWritten.out, RunWith(QUIDDOC_TAVO_PATH, {file}).out);
+    EXPECT_EQ(asWritten.out, "Root.r=&#66;&#xD800;&#0;\r\nRoot->a=[&#x41;&#X41;]\r\n");
+    const TRun resolved = Quiddoc({"dump", "--resolve-refs", "-"}, WithInput(source));
+    EXPECT_EQ(resolved.status, 0);
+    EXPECT_EQ(resolved.out, "Root.r=B&#xD800;&#0;\r\nRoot->a=[A&#X41;]\r\n");
+}
+
 TEST(QuiddocTool, CheckPrintsFindingsWithTheirPlace) {
     struct TCase {
         const char* name;
