@@ -27,19 +27,34 @@ fuzz_toolchain_available() {
   return $status
 }
 
-# Configures the fuzz project (picking up new targets) and builds the named targets.
+# Configures the fuzz project (picking up new targets) and builds the named
+# targets and the seed generator.
 fuzz_build() {
   cmake -S "$fuzz_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$fuzz_cxx" >/dev/null || return 1
-  local targets=() name
+  local targets=(--target seed_generator) name
   for name in "$@"; do targets+=(--target "fuzz_$name"); done
   nice cmake --build "$build_dir" -j "${QUIDDOC_FUZZ_JOBS:-2}" "${targets[@]}"
 }
 
+# Generated seeds of realistic size, up to MAXBYTES each, in
+# $build_dir/seeds/LABEL/TARGET (after fuzz_build): made by seed_generator
+# when missing or older than the generator. Prints the folder.
+fuzz_generated_seeds() {
+  local label=$1 max_bytes=$2
+  local dir="$build_dir/seeds/$label"
+  if [ ! -f "$dir/.complete" ] || [ "$build_dir/seed_generator" -nt "$dir/.complete" ]; then
+    rm -rf "$dir"
+    ASAN_OPTIONS=detect_leaks=0 "$build_dir/seed_generator" "$dir" "$max_bytes" >&2 || return 1
+    touch "$dir/.complete"
+  fi
+  echo "$dir"
+}
+
 # libFuzzer options every run uses: dictionary when the target has one,
-# bounded time and memory per input.
+# bounded time (QUIDDOC_FUZZ_TIMEOUT seconds, 10 by default) and memory per input.
 fuzz_options() {
   local name=$1
-  local opts=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1)
+  local opts=(-timeout="${QUIDDOC_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1)
   [ -f "$fuzz_dir/dict/$name.dict" ] && opts+=("-dict=$fuzz_dir/dict/$name.dict")
   printf '%s\n' "${opts[@]}"
 }

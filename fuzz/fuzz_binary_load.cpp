@@ -15,6 +15,7 @@
 #include "app/TreeDump.h"
 #include "binxml/BinaryXml.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/OutputBound.h"
 #include "quiddoc/Quiddoc.h"
 
 using namespace quiddoc;
@@ -116,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loadReport.Failures == 0 && !coderFailed && input.size() >= 9 && input.compare(5, 4, "none") == 0)
         FUZZ_CHECK(coderText == text, "an uncoded stream reads the same with coder hooks set");
 
-    doc.SetWhitespaceMode(wmIndented);
-    if (TXmlNode* root = doc.RootElement()) {
+    const fuzzing::TNestedOutputCost cost = fuzzing::MeasureNestedOutput(doc);
+    doc.SetWhitespaceMode(fuzzing::SavingMode(cost));
+    TXmlNode* root = doc.RootElement();
+    if (root && fuzzing::DumpWithinBound(cost)) {
         DumpNode(root, "Root", DumpTarget());
         DumpTarget().Flush();
     }

@@ -8,7 +8,8 @@
 //   bit 7     the source is read through a stream that delivers short reads
 // The rest is the source. After the load the tree is dumped as the tool dumps
 // it (to /dev/null) and saved as code-page text, UTF-8, UTF-16 in both byte
-// orders and in an encoding that saving refuses.
+// orders and in an encoding that saving refuses; indented unless the tree is
+// so deep that indentation and paths would grow beyond tens of megabytes.
 #include <fcntl.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "app/ConsoleOutput.h"
 #include "app/TreeDump.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/OutputBound.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/ShortReadStream.h"
 
@@ -121,8 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.OnNodeCreated = nullptr;
 
     const std::string asRead = doc.SaveToUtf8Text();
-    doc.SetWhitespaceMode(wmIndented);
-    if (TXmlNode* root = doc.RootElement()) {
+    const fuzzing::TNestedOutputCost cost = fuzzing::MeasureNestedOutput(doc);
+    doc.SetWhitespaceMode(fuzzing::SavingMode(cost));
+    TXmlNode* root = doc.RootElement();
+    if (root && fuzzing::DumpWithinBound(cost)) {
         DumpNode(root, "Root", DumpTarget());
         DumpTarget().Flush();
     }
