@@ -25,8 +25,13 @@ TProgressBar::TProgressBar(const std::string& inputName, int64_t total)
       active_(total >= kProgressMinimumBytes && ::isatty(STDERR_FILENO) == 1) {}
 
 TProgressBar::~TProgressBar() {
-    if (active_ && shownPercent_ >= 0)
-        WriteConsoleText(STDERR_FILENO, "\r" + std::string(label_.size() + kBarCells + 9, ' ') + "\r");
+    if (active_ && shownPercent_ >= 0) {
+        // Built by appending: gcc 12 warns falsely (-Wrestrict) on "\r" + std::string(...).
+        std::string blank = "\r";
+        blank.append(label_.size() + kBarCells + 9, ' ');
+        blank += '\r';
+        WriteConsoleText(STDERR_FILENO, blank);
+    }
 }
 
 void TProgressBar::Show(int64_t position) {
