@@ -8,6 +8,7 @@
 #include "quiddoc/Quiddoc.h"
 #include "support/LoadTrace.h"
 #include "support/NodeFixtures.h"
+#include "support/ParamNames.h"
 
 using namespace quiddoc;
 using quiddoc::testing::Shape;
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{"<a>2<![CDATA[1]]></a>", wmAsRead, "a('2',[1])", "2"},
                       TValueCase{"<a><b/>tail</a>", wmAsRead, "a(b,'tail')", "tail"},
                       TValueCase{"<a>first<b/>second</a>", wmAsRead, "a('first',b,'second')", "first"},
-                      TValueCase{"<a x=\"1\">\n t\n<b/></a>", wmPlain, "a(@x=1,'t',b)", "t"}));
+                      TValueCase{"<a x=\"1\">\n t\n<b/></a>", wmPlain, "a(@x=1,'t',b)", "t"}),
+    [](const auto& info) { return quiddoc::testing::ReadableParamName(info.index, info.param.text); });
 
 TEST(ElementValue, ValueIndexAndHeadCountAreFinalAfterTheParse) {
     TTracedDocument traced(wmPlain);
@@ -111,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "r(a(@x=1),'>')",
                       csUnset,
                       "<a x=\"1\"></a>",
-                      {"warn a: illegal end tag (\"?\") at line 0 (streampos 12)"}}));
+                      {"warn a: illegal end tag (\"?\") at line 0 (streampos 12)"}}),
+    [](const auto& info) { return quiddoc::testing::ReadableParamName(info.index, info.param.text); });
 
 TEST(StartTag, SourceEndingInsideTheTagKeepsWhatWasRead) {
     TTracedDocument traced;

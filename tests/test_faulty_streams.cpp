@@ -14,6 +14,7 @@
 #include "quiddoc/Quiddoc.h"
 #include "support/CommandRuns.h"
 #include "support/ShortReadStream.h"
+#include "support/Unprivileged.h"
 
 namespace quiddoc {
 namespace {
@@ -172,14 +173,28 @@ TEST(FaultyFiles, DeviceErrorWhileReadingIsAFailureNotAnEmptyDocument) {
 }
 
 TEST(FaultyFiles, FileWithoutReadPermission) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     TScratchDir scratch;
-    const fs::path file = scratch.File("locked.xml", "<r/>");
-    fs::permissions(file, fs::perms::none);
-    TQuiddoc doc;
-    FillWithSample(doc);
-    EXPECT_THROW(doc.LoadFromFile(file.string()), EFileOpenError);
-    EXPECT_EQ(doc.RootElement()->GetName(), "kept");
+    const fs::path locked = scratch.File("locked.xml", "<r/>");
+    const fs::path readable = scratch.File("readable.xml", "<r/>");
+    fs::permissions(locked, fs::perms::none);
+    // The folder may be entered by anyone, so only the file's own mode refuses.
+    fs::permissions(scratch.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(readable, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // 0: refused and the document kept; 1: the locked file loaded; 2: the
+    // document changed; 3: the readable file did not load.
+    const int outcome = quiddoc::testing::RunUnprivileged([&] {
+        TQuiddoc doc;
+        FillWithSample(doc);
+        try {
+            doc.LoadFromFile(locked.string());
+            return 1;
+        } catch (const EFileOpenError&) {
+        }
+        if (doc.RootElement()->GetName() != "kept") return 2;
+        doc.LoadFromFile(readable.string());
+        return doc.RootElement()->GetName() == "r" ? 0 : 3;
+    });
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST(FaultyStreams, ReadFailureMidwayKeepsTheNodesReadSoFar) {

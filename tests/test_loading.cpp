@@ -13,6 +13,7 @@
 #include "quiddoc/EndTagMending.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/LoadTrace.h"
+#include "support/ParamNames.h"
 
 using namespace quiddoc;
 using quiddoc::testing::Shape;
@@ -384,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TMendCase{"<r><b>1<b>2<c>3</c></b>4</b><x><b>5</b></x>6</r>", {"b"}},
                       TMendCase{"<r a=\"1\">v<b x=\"y\">w<c/>z</b><c><b/>t</c>u</r>", {"B", "c"}},
                       TMendCase{"<r><r>1<q><r>2</r></q></r>3</r>", {"r"}},
-                      TMendCase{"<r><a><b><c>deep</c></b></a><a>x</a></r>", {"a", "b", "c"}}));
+                      TMendCase{"<r><a><b><c>deep</c></b></a><a>x</a></r>", {"a", "b", "c"}}),
+    [](const auto& info) { return quiddoc::testing::ReadableParamName(info.index, info.param.text); });
 
 // ---- Whitespace stripping ----
 
