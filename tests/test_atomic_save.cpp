@@ -18,6 +18,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempFiles.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -26,13 +27,15 @@ using quiddoc::EQuiddocError;
 using quiddoc::EStreamError;
 using quiddoc::TAtomicFile;
 using quiddoc::TQuiddoc;
-using quiddoc::testing::kChildWithoutLimits;
 using quiddoc::testing::ModeOf;
 using quiddoc::testing::RaisesIn;
 using quiddoc::testing::ReadWholeFile;
-using quiddoc::testing::RunInChild;
-using quiddoc::testing::TChildLimits;
+using quiddoc::testing::RunUnprivileged;
+using quiddoc::testing::RunWithFileSizeLimit;
 using quiddoc::testing::TTempFolder;
+
+// RunUnprivileged's answer when privileges cannot be dropped.
+constexpr int kCannotRunAsNobody = 100;
 
 const std::string kOldContent = "<old>the file as it was</old>\n";
 
@@ -143,16 +146,15 @@ TEST(AtomicSave, FullDiskLeavesTheOldFile) {
             SCOPED_TRACE(std::string(path.name) + ", file size limit " + std::to_string(limit));
             TTempFolder folder;
             const std::string target = folder.Write("out.xml", kOldContent, 0640);
-            const int status = RunInChild([&] { return RaisesIn<EStreamError>([&] { path.save(doc, target); }); },
-                                          TChildLimits{limit, false});
+            const int status = RunWithFileSizeLimit(
+                limit, [&] { return RaisesIn<EStreamError>([&] { path.save(doc, target); }); });
             EXPECT_EQ(status, 1) << "1: the save failed with a stream error";
             ExpectUntouched(folder, target);
         }
         // Exactly enough room.
         TTempFolder folder;
         const std::string target = folder.Write("out.xml", kOldContent, 0640);
-        EXPECT_EQ(RunInChild([&] { return RaisesIn<EStreamError>([&] { path.save(doc, target); }); },
-                             TChildLimits{size, false}),
+        EXPECT_EQ(RunWithFileSizeLimit(size, [&] { return RaisesIn<EStreamError>([&] { path.save(doc, target); }); }),
                   0)
             << path.name;
         EXPECT_TRUE(HoldsBytes(target, path.expected(doc))) << path.name;
@@ -183,9 +185,8 @@ TEST(AtomicSave, ReadOnlyFolderLeavesTheOldFile) {
     TQuiddoc doc;
     LoadLargeDocument(doc);
     for (const TSavePath& path : SavePaths()) {
-        const int status = RunInChild([&] { return RaisesIn<EFileCreateError>([&] { path.save(doc, target); }); },
-                                      TChildLimits{-1, true});
-        if (status == kChildWithoutLimits) GTEST_SKIP() << "cannot run as nobody here";
+        const int status = RunUnprivileged([&] { return RaisesIn<EFileCreateError>([&] { path.save(doc, target); }); });
+        if (status == kCannotRunAsNobody) GTEST_SKIP() << "cannot run as nobody here";
         EXPECT_EQ(status, 1) << path.name;
         EXPECT_EQ(ReadWholeFile(target), kOldContent) << path.name;
         EXPECT_EQ(ModeOf(target), 0666) << path.name;

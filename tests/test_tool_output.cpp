@@ -15,19 +15,24 @@
 #include "support/ChildProcess.h"
 #include "support/TempFiles.h"
 #include "support/TempFolder.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
-using quiddoc::testing::kChildWithoutLimits;
 using quiddoc::testing::ModeOf;
 using quiddoc::testing::ReadWholeFile;
 using quiddoc::testing::RunInChild;
-using quiddoc::testing::TChildLimits;
+using quiddoc::testing::RunUnprivileged;
+using quiddoc::testing::RunWithFileSizeLimit;
 using quiddoc::testing::TTempFolder;
 using quiddoc::testing::WriteTempFile;
 
 // The exit status of the tool for a failure of input or output.
 constexpr int kInOutFailure = 2;
+// RunUnprivileged's answer when privileges cannot be dropped.
+constexpr int kCannotRunAsNobody = 100;
+// No file size limit.
+constexpr int64_t kNoLimit = -1;
 
 // Runs the tool with args in the current process image (in a forked child);
 // answers only when it cannot be started.
@@ -112,27 +117,31 @@ TEST(ToolOutput, FailedOutputLeavesTheOldFile) {
 
         struct TCase {
             const char* what;
-            TChildLimits limits;
+            int64_t fileSizeLimit;
+            bool asNobody;
             int status;
         };
         const TCase cases[] = {
-            {"no room", {0, false}, kInOutFailure},
-            {"room for a page", {4096, false}, kInOutFailure},
-            {"room for the output buffer", {int64_t{1} << 20, false}, kInOutFailure},
-            {"room for one byte more", {(int64_t{1} << 20) + 1, false}, kInOutFailure},
-            {"one byte short", {size - 1, false}, kInOutFailure},
-            {"a read-only folder", {-1, true}, kInOutFailure},
-            {"exactly enough room", {size, false}, 0},
+            {"no room", 0, false, kInOutFailure},
+            {"room for a page", 4096, false, kInOutFailure},
+            {"room for the output buffer", int64_t{1} << 20, false, kInOutFailure},
+            {"room for one byte more", (int64_t{1} << 20) + 1, false, kInOutFailure},
+            {"one byte short", size - 1, false, kInOutFailure},
+            {"a read-only folder", kNoLimit, true, kInOutFailure},
+            {"exactly enough room", size, false, 0},
         };
         for (const TCase& c : cases) {
             SCOPED_TRACE(c.what);
             folder.Write("out.xml", kOldContent, 0666);
-            if (c.limits.AsNobody) {
+            int status = 0;
+            if (c.asNobody) {
                 ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+                status = RunUnprivileged([&] { return RunInChild([&] { return ExecTool(command); }); });
+                ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+                if (status == kCannotRunAsNobody) continue;
+            } else {
+                status = RunWithFileSizeLimit(c.fileSizeLimit, [&] { return ExecTool(command); });
             }
-            const int status = RunInChild([&] { return ExecTool(command); }, c.limits);
-            ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-            if (status == kChildWithoutLimits) continue;  // cannot run as nobody here
             EXPECT_EQ(status, c.status);
             EXPECT_TRUE(ReadWholeFile(target) == (c.status == 0 ? complete : kOldContent));
             EXPECT_EQ(ModeOf(target), 0666);

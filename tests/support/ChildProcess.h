@@ -1,6 +1,6 @@
-// Test helper: runs a piece of a test in a forked child under limits that
-// would be unsafe in the test process itself (a file size limit standing in
-// for a full disk, the rights of an unprivileged user).
+// Test helper: runs a piece of a test in a forked child, where a limit that
+// would be unsafe in the test process itself can be set: a file size limit
+// standing in for a full disk.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +8,22 @@
 
 namespace quiddoc::testing {
 
-struct TChildLimits {
-    // Bytes that any file may reach (RLIMIT_FSIZE, with SIGXFSZ ignored so a
-    // write beyond it fails with EFBIG); negative: no limit.
-    int64_t FileSizeLimit = -1;
-    // Run as the user and group nobody (65534).
-    bool AsNobody = false;
-};
-
 // Exit status of a child whose body raised an exception.
 constexpr int kChildRaised = 125;
-// Exit status of a child that could not take on its limits.
-constexpr int kChildWithoutLimits = 126;
+// Exit status of a child that could not set its limit.
+constexpr int kChildWithoutLimit = 126;
 
-// Forks, applies limits in the child, runs body there and leaves with its
-// answer as the exit status (kChildRaised when it raises). Answers the exit
-// status, or -1 when the child did not exit normally.
-int RunInChild(const std::function<int()>& body, const TChildLimits& limits = {});
+// Forks, runs body in the child and leaves with its answer as the exit status
+// (kChildRaised when it raises). Answers the exit status, or -1 when the
+// child did not exit normally. body must not use test assertions.
+int RunInChild(const std::function<int()>& body);
 
-// For a body run through RunInChild: 1 when body raises an exception of
-// class E, 0 when it returns; other exceptions pass (kChildRaised).
+// RunInChild with every file of the child limited to limit bytes
+// (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write beyond it fails with EFBIG).
+int RunWithFileSizeLimit(int64_t limit, const std::function<int()>& body);
+
+// For a body run in a child: 1 when body raises an exception of class E, 0
+// when it returns; other exceptions pass (kChildRaised).
 template <class E, class Body>
 int RaisesIn(Body&& body) {
     try {
