@@ -77,6 +77,31 @@ TEST(CharReferences, ValuesWithAndWithoutTheOption) {
     }
 }
 
+// Long values: references on both sides of the reader's chunks and the
+// string table's blocks, up to a MiB of text.
+TEST(CharReferences, LongValuesResolveEveryReference) {
+    for (const size_t size : {255u, 256u, 257u, 4095u, 4096u, 4097u, 65537u, 1u << 20}) {
+        SCOPED_TRACE(size);
+        std::string text, resolved;
+        for (int i = 0; text.size() + 8 <= size; ++i) {
+            const bool euro = i % 3 == 0;
+            text += euro ? "&#x20AC;" : "&#65;";
+            resolved += euro ? "\xE2\x82\xAC" : "A";
+        }
+        const std::string tail(size - text.size(), 'z');
+        text += tail;
+        resolved += tail;
+        ASSERT_EQ(text.size(), size);
+        TQuiddoc doc;
+        doc.SetResolveCharRefs(true);
+        doc.LoadFromText("<r a=\"" + text + "\">" + text + "</r>");
+        EXPECT_TRUE(doc.RootElement()->GetValue() == resolved);
+        EXPECT_TRUE(doc.RootElement()->AttrValueNamed("a") == resolved);
+        doc.SetResolveCharRefs(false);
+        EXPECT_TRUE(doc.RootElement()->GetValue() == text);
+    }
+}
+
 TEST(CharReferences, OptionIsOffByDefaultAndReadsThroughTheTypedGetters) {
     TQuiddoc doc;
     EXPECT_FALSE(doc.ResolveCharRefs());
