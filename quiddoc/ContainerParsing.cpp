@@ -154,7 +154,9 @@ TkxChildLoop::TLoopState TkxChildLoop::ChildParsed(TkxContainerNode& parent, TXm
     if (child->GetKind() == TkxNodeKind::CData && parent.ValueIndex() < 0)
         parent.SetValueIndex(parent.IndexOfSubNode(child));
     parent.NotifyNodeComplete(child);
-    if (StopRequested()) {
+    // A source that ended right after the child is left to ReadNext, which
+    // reports the parent as cut short.
+    if (document_ && document_->StopLoading()) {
         result = nullptr;
         return lsDone;
     }

@@ -10,10 +10,9 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxStyleSheet);
 
 namespace {
 
-// Takes the byte when it is expected; otherwise leaves the cursor where it was.
-void SkipOptionalChar(TkxXmlParser& reader, char expected) {
-    if (reader.TakeChar() != expected) StepBackOverTaken(reader);
-}
+// Takes the byte when it is expected; otherwise leaves the cursor where it was
+// (and the end of the source unreached when another byte is the last one).
+void SkipOptionalChar(TkxXmlParser& reader, char expected) { reader.MatchText(std::string_view(&expected, 1)); }
 
 }  // namespace
 

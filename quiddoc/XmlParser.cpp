@@ -176,9 +176,11 @@ void TkxXmlParser::StepBack() {
 }
 
 char TkxXmlParser::TakeChar() {
-    EnsureData();
+    int64_t count = EnsureData();
     if (atEnd_) return 0;
-    return textBuffer_.Data()[cursor_++];
+    const char taken = textBuffer_.Data()[cursor_];
+    StepForward(count);  // taking the last byte ends the data, as in the scans
+    return taken;
 }
 
 bool TkxXmlParser::MatchText(std::string_view text) {
@@ -349,18 +351,22 @@ int64_t TkxXmlParser::LinesBefore(int64_t index) {
 int64_t TkxXmlParser::SourceLine() { return discardedLines_ + LinesBefore(cursor_); }
 
 void TkxXmlParser::DiscardConsumed() {
-    if (cursor_ <= textStart_) return;
-    const int64_t droppedLines = LinesBefore(textStart_);
-    discardedLines_ += droppedLines;
-    discardedBytes_ += textStart_;
-    // LinesBefore left the count at textStart_, which becomes index 0.
+    // The latest chunk's text stays (SwitchCodePage converts it again). When
+    // taking a chunk's last byte has already fetched the next chunk, the
+    // cursor still lies in the text before it: that is dropped up to the
+    // cursor, so a long run of such elements does not pile up text.
+    const int64_t dropped = std::min(cursor_, textStart_);
+    if (dropped <= 0) return;
+    discardedLines_ += LinesBefore(dropped);
+    discardedBytes_ += dropped;
+    // LinesBefore left the count at `dropped`, which becomes index 0.
     lineCountIndex_ = 0;
     lineCount_ = 0;
 
-    const int64_t keptText = textEnd_ - textStart_;
-    std::memmove(textBuffer_.Data(), textBuffer_.Data() + textStart_, static_cast<size_t>(keptText));
-    cursor_ -= textStart_;
-    textStart_ = 0;
+    const int64_t keptText = textEnd_ - dropped;
+    std::memmove(textBuffer_.Data(), textBuffer_.Data() + dropped, static_cast<size_t>(keptText));
+    cursor_ -= dropped;
+    textStart_ -= dropped;
     textEnd_ = keptText;
 }
 

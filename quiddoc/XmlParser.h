@@ -62,7 +62,8 @@ public:
     void StepForward(int64_t& count);
     // Moves one byte back; raises EAssertionFailed at the buffer's start.
     void StepBack();
-    // The next byte, taken; 0 once AtEnd is set.
+    // The next byte, taken; 0 once AtEnd is set. Taking the last byte of the
+    // source sets AtEnd.
     char TakeChar();
     // Takes the text when the next bytes equal it, ASCII letters compared
     // without case. On a mismatch the cursor returns to where it was; when the
@@ -103,8 +104,8 @@ public:
     // Line feeds before the cursor; the first line is 0. Counted on demand,
     // resuming from the previous answer.
     int64_t SourceLine();
-    // Drops converted text before the latest chunk's text when the cursor has
-    // moved into it. Invalidates views.
+    // Drops converted text before the latest chunk's text, and never the
+    // cursor's byte or what follows it. Invalidates views.
     void DiscardConsumed();
     bool AtEnd() const { return atEnd_; }
 

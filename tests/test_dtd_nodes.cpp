@@ -180,7 +180,7 @@ TEST(DocType, SubsetProblemsEndTheSubsetWithMessages) {
          ""},
         {"<!DOCTYPE doc [<!ELEMENT a (b)",
          {"stream terminated prematurely at pos 30", "illegal tag (\"\") at pos 30"},
-         {},
+         {"stream terminated prematurely at pos 30"},
          {"DtdElement a="},
          ""},
         // Markup of another kind ends the subset; what follows is left to the caller.

@@ -120,8 +120,8 @@ TEST(StartTag, SourceEndingInsideTheTagKeepsWhatWasRead) {
     TTracedDocument traced;
     traced.Load("<r><a x=\"1\" ");
     EXPECT_EQ(Shape(traced.Root()), "r(a(@x=1))");
-    EXPECT_EQ(traced.Messages,
-              (std::vector<std::string>{"warn a: illegal end tag (\"\") at line 0 (streampos 12)"}));
+    EXPECT_EQ(traced.Messages, (std::vector<std::string>{"warn a: illegal end tag (\"\") at line 0 (streampos 12)",
+                                                         "fail r: stream terminated prematurely at pos 12"}));
 }
 
 // ---- End tags ----

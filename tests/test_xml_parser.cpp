@@ -321,7 +321,7 @@ TEST(XmlParserReading, ClassifiesMarkupAfterTheOpeningBracket) {
         {"<!NOTATION n>", TkxNodeKind::DtdNotation, " n>", {}},
         {"<!x>", TkxNodeKind::Error, ">", {{mlFailure, "illegal tag (\"x\") at pos 7"}}},
         {"<!X>", TkxNodeKind::Error, ">", {{mlFailure, "illegal tag (\"x\") at pos 7"}}},
-        {"<!", TkxNodeKind::Error, "", {{mlFailure, "illegal tag (\"\") at pos 6"}}},
+        {"<!", TkxNodeKind::Error, "", {}},  // taking the "!" ended the data
         {"<", TkxNodeKind::Error, "", {}},
     };
     for (const Case& c : cases) {

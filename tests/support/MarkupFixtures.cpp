@@ -21,8 +21,12 @@ TXmlNode* TMarkupSource::ReadNode() {
 
 std::string TMarkupSource::Rest() {
     std::string rest;
-    for (char c = Reader().TakeChar(); !Reader().AtEnd(); c = Reader().TakeChar()) rest += c;
-    return rest;
+    for (;;) {
+        const int64_t before = Reader().SourcePos();
+        const char c = Reader().TakeChar();  // the last byte is taken as AtEnd is set
+        if (Reader().SourcePos() == before) return rest;
+        rest += c;
+    }
 }
 
 std::string WrittenDocument(TQuiddoc& doc) {
