@@ -1,6 +1,7 @@
 #include "kxStringTable/SymbolArena.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -46,14 +47,17 @@ uint32_t TkxSymbolArena::Allocate(size_t textBytes) {
     if (size <= fillSize_ - fillUsed_) {
         ref = static_cast<uint32_t>((fillBlock_ + 1) << kOffsetBits) | static_cast<uint32_t>(fillUsed_ / kAlignment);
         fillUsed_ += size;
-    } else if (size > kMaxBlockSize / 4 || size > NextBlockSize()) {
-        // A large entry, or one that would not fit the next block, gets a
-        // block of its own, so the tail of the block being filled is not
-        // wasted.
+    } else if (size > kMaxBlockSize / 4) {
+        // A large entry gets a block of its own, so the tail of the block
+        // being filled is not wasted.
         ref = AddBlock(size);
         latestOwnsBlock_ = true;
     } else {
-        const size_t blockSize = NextBlockSize();
+        // An entry larger than the next block opens a block that holds it:
+        // the blocks grow with the entries, so their number stays bounded
+        // whatever the sizes (a block of its own for each would use up the
+        // references after 8191 entries of a few KiB).
+        const size_t blockSize = std::max(NextBlockSize(), std::bit_ceil(size));
         ref = AddBlock(blockSize);
         fillBlock_ = blocks_.size() - 1;
         fillSize_ = blockSize;

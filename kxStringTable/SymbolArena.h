@@ -1,8 +1,10 @@
 // Storage of string table entries: each entry (a TkxSymbol header followed
 // directly by its text bytes) is packed into large blocks, so an entry costs
 // no heap allocation of its own and its header and text share cache lines.
-// Blocks double from 4 KiB; at full size (2 MiB) they are asked for large
-// pages, which a big table fills anyway.
+// Blocks double from 4 KiB, or jump to the power of two that holds a larger
+// entry; at full size (2 MiB) they are asked for large pages, which a big
+// table fills anyway. An entry above a quarter of that gets a block of its
+// own.
 // Entries are named by 32-bit references (0 names none) and never move until
 // Clear.
 #pragma once

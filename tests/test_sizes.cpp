@@ -638,6 +638,16 @@ TEST(SizesStringTableBlocks, ShrinkingTheLatestEntryGivesBackOnlyItsOwnRoom) {
     EXPECT_EQ(fill.Arena().At(next)->ByteCount, 8);
 }
 
+// Many entries a little larger than the first block, with nothing before
+// them to fill the blocks: the blocks grow with them and the table takes
+// them all (the references to blocks are few: 8191).
+TEST(SizesStringTableBlocks, ManyEntriesLargerThanTheNextBlockFit) {
+    TkxSymbolTable table;
+    const std::string text(5000, 'p');
+    for (int i = 0; i < 9000; ++i) ASSERT_EQ(table.Intern(text + std::to_string(i)), i + 1);
+    EXPECT_EQ(table.TextOf(9000), text + "8999");
+}
+
 TEST(SizesStringTableBlocks, EntryBeyondTheByteCountIsRefused) {
     TkxSymbolArena arena;
     EXPECT_THROW(arena.Allocate(size_t{INT32_MAX}), EListError);
