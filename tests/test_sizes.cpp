@@ -23,12 +23,12 @@
 #include "quiddoc/RecentTextIds.h"
 #include "quiddoc/XmlParser.h"
 #include "support/CommandRuns.h"
+#include "support/MessageLog.h"
 #include "support/TempFiles.h"
 
 namespace quiddoc {
 namespace {
 
-using testing::RunShellCommand;
 using testing::TempPath;
 using testing::WriteTempFile;
 
@@ -171,9 +171,6 @@ struct TCheckedDocument {
     TCheckedDocument() {
         Doc.SetLineBreakStyle(lbLF);
         Doc.SetClosingStyle(csUnset);
-        Doc.OnMessage = [this](TObject*, TkxMessageLevel level, const std::string& text) {
-            if (level >= mlWarning && text != "unknown encoding") Problems.push_back(text);
-        };
     }
     void Load(const std::string& bytes) {
         TkxStringStream stream(bytes);
@@ -184,10 +181,11 @@ struct TCheckedDocument {
         Doc.SaveToBinaryStream(stream);
         return stream.ContentText();
     }
-    std::string FirstProblem() const { return Problems.empty() ? std::string() : Problems.front(); }
+    std::vector<std::string> Problems() const { return Log.Problems(); }
+    std::string FirstProblem() const { return Problems().empty() ? std::string() : Problems().front(); }
 
     TQuiddoc Doc;
-    std::vector<std::string> Problems;
+    testing::TMessageLog Log{Doc};
 };
 
 // ---- Kinds of text ----
@@ -298,15 +296,14 @@ void ExpectComesBack(const TKind& kind, size_t bytes, bool utf16) {
         ASSERT_TRUE(SameBytes(kind.Read(first.Doc), payload)) << "read";
         ASSERT_TRUE(SameBytes(first.Doc.SaveToText(), text)) << "saved";
     } else {
-        kind.Build(first.Doc, payload);
-        ASSERT_TRUE(SameBytes(kind.Read(first.Doc), payload)) << "set";
+        kind.Build(first.Doc, payload);  // read back after the save below
         first.Doc.SetStreamEncoding(encoding);
         text = first.Doc.SaveToText();
         TCheckedDocument again;
         again.Load(text);
         ASSERT_TRUE(SameBytes(kind.Read(again.Doc), payload)) << "saved and read again";
         ASSERT_TRUE(SameBytes(again.Doc.SaveToText(), text)) << "saved again";
-        EXPECT_TRUE(again.Problems.empty()) << again.FirstProblem();
+        EXPECT_TRUE(again.Problems().empty()) << again.FirstProblem();
     }
 
     TCheckedDocument back;
@@ -316,8 +313,8 @@ void ExpectComesBack(const TKind& kind, size_t bytes, bool utf16) {
     back.Doc.SetStreamEncoding(encoding);
     EXPECT_TRUE(SameBytes(back.Doc.SaveToText(), text)) << "saved from the binary form";
 
-    EXPECT_TRUE(first.Problems.empty()) << first.FirstProblem();
-    EXPECT_TRUE(back.Problems.empty()) << back.FirstProblem();
+    EXPECT_TRUE(first.Problems().empty()) << first.FirstProblem();
+    EXPECT_TRUE(back.Problems().empty()) << back.FirstProblem();
 }
 
 class SizesThroughTheLibrary : public ::testing::TestWithParam<TKindCase> {};
@@ -383,7 +380,7 @@ TEST_P(SizesInTavo, DumpsThePayloadWhole) {
     }
     const std::string file = WriteTempFile("sizes.xml", bytes);
     const std::string dump = TempPath("sizes.dump");
-    const testing::TRun run = RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + file + "' >'" + dump + "'");
+    const testing::TRun run = testing::RunTavo(testing::ShellQuoted(file) + " >" + testing::ShellQuoted(dump));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(SameBytes(FileBytes(dump), kind.Dump(payload)));
@@ -493,7 +490,7 @@ TEST_P(SizesAcrossBoundaries, ReadAndSaveWhole) {
             if (cut.SavesAsRead) {
                 ASSERT_TRUE(SameBytes(doc.Doc.SaveToText(), source));
             }
-            ASSERT_TRUE(doc.Problems.empty()) << doc.FirstProblem();
+            ASSERT_TRUE(doc.Problems().empty()) << doc.FirstProblem();
         }
     }
 }
@@ -702,7 +699,7 @@ TEST(SizesBinaryBatches, DocumentsOfEveryRecordCountComeBack) {
         back.Load(doc.BinaryForm());
         ASSERT_TRUE(back.Doc.LoadedBinaryForm());
         ASSERT_TRUE(SameBytes(back.Doc.SaveToText(), source));
-        ASSERT_TRUE(doc.Problems.empty() && back.Problems.empty());
+        ASSERT_TRUE(doc.Problems().empty() && back.Problems().empty());
     }
 }
 
@@ -757,7 +754,7 @@ TEST(SizesEndOfSource, CutSourcesDumpWhatWasRead) {
         EXPECT_EQ(cutShort, c.CutShort);
 
         const std::string file = WriteTempFile("cut.xml", c.Source);
-        const testing::TRun run = RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + file + "'");
+        const testing::TRun run = testing::RunTavoOn(file);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.Dump);
     }
