@@ -1,7 +1,5 @@
 #include "kxDebug/kxDebug.h"
 
-#include "quiddoc/Document.h"
-
 namespace quiddoc {
 
 const char* const MessageLevelNames[4] = {"info", "hint", "warn", "fail"};
@@ -18,7 +16,7 @@ void TDebugComponent::EmitMessage(TObject* sender, TkxMessageLevel level, const 
 }
 
 void TDebugPersistent::EmitMessage(TObject* sender, TkxMessageLevel level, const std::string& text) {
-    if (ownerDocument_) ownerDocument_->EmitMessage(sender, level, text);
+    if (TDebugComponent* receiver = MessageReceiver()) receiver->EmitMessage(sender, level, text);
 }
 
 }  // namespace quiddoc

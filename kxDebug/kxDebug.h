@@ -43,6 +43,11 @@ public:
     TQuiddoc* OwnerDocument() const { return ownerDocument_; }
 
 protected:
+    // The owner document as the component that receives the messages. The
+    // document's class is only declared here, so the subclasses that know it
+    // supply the conversion; none drops the messages.
+    virtual TDebugComponent* MessageReceiver() const { return nullptr; }
+
     TQuiddoc* ownerDocument_;
 };
 

@@ -85,6 +85,8 @@ TXmlNode::TXmlNode(TQuiddoc* document) : TDebugPersistent(document) {
 
 TXmlNode::~TXmlNode() = default;
 
+TDebugComponent* TXmlNode::MessageReceiver() const { return ownerDocument_; }
+
 void* TXmlNode::operator new(size_t size, TQuiddoc* document) {
     return (document ? document->NodeArena() : TkxNodeArena::Shared()).Allocate(size);
 }

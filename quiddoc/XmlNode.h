@@ -225,6 +225,7 @@ public:
     }
 
 protected:
+    TDebugComponent* MessageReceiver() const override;
     // Copies the node's own fields (not its sub-nodes) from source, which
     // AcceptsCopyFrom has admitted.
     virtual void CopyOwnFields(const TXmlNode& source);

@@ -84,6 +84,8 @@ TkxXmlParser::TkxXmlParser(TStream& source, int32_t chunkSize, TQuiddoc* ownerDo
     ReadFirstChunk();
 }
 
+TDebugComponent* TkxXmlParser::MessageReceiver() const { return ownerDocument_; }
+
 TkxXmlParser::~TkxXmlParser() = default;
 
 void TkxXmlParser::ReadFirstChunk() {
@@ -319,7 +321,7 @@ TkxNodeKind TkxXmlParser::ClassifyMarkup() {
                 case 'n': return MatchText("otation") ? TkxNodeKind::DtdNotation : TkxNodeKind::Error;
                 default:
                     Report(mlFailure, FormatText("illegal tag (\"%s\") at pos %lld", std::string(1, keyStart).c_str(),
-                                                 static_cast<long long>(SourcePos())));
+                                                 AsNumber(SourcePos())));
                     return TkxNodeKind::Error;
             }
         }
@@ -446,7 +448,7 @@ void TkxXmlParser::RestoreChunkStartState() {
 void TkxXmlParser::Report(TkxMessageLevel level, const std::string& text) { EmitMessage(this, level, text); }
 
 void TkxXmlParser::ReportPrematureEnd(int64_t pos) {
-    Report(mlWarning, FormatText("stream terminated prematurely at pos %lld", static_cast<long long>(pos)));
+    Report(mlWarning, FormatText("stream terminated prematurely at pos %lld", AsNumber(pos)));
 }
 
 }  // namespace quiddoc

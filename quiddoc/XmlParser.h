@@ -130,6 +130,7 @@ public:
     std::string_view BufferedText() const { return {textBuffer_.Data(), static_cast<size_t>(textEnd_)}; }
 
 protected:
+    TDebugComponent* MessageReceiver() const override;
     // Reads the next chunk after ByteEnd and converts it; answers the count
     // the stream delivered (nothing changes when it is 0 or less).
     int64_t FetchChunk();

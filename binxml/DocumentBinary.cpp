@@ -1,5 +1,5 @@
-// Binary loading and saving of TQuiddoc, through a TkxBinaryXml codec made
-// for the one operation.
+// The binary entry points of TQuiddoc: each loads or saves through a
+// TkxBinaryXml codec made for the one operation.
 #include "binxml/BinaryXml.h"
 #include "kxStreams/FastMemStream.h"
 #include "quiddoc/Document.h"
