@@ -20,8 +20,6 @@ namespace {
 
 constexpr int64_t kProgressInterval = 100;
 
-long long AsNumber(int64_t value) { return static_cast<long long>(value); }
-
 // A container whose sub-node records are still coming.
 struct TOpenContainer {
     TkxContainerNode* Node;

@@ -25,8 +25,6 @@ namespace quiddoc {
 
 namespace {
 
-long long AsNumber(int64_t value) { return static_cast<long long>(value); }
-
 void MapValueId(TkxCharData& text, const TkxStringIdMap& map) { text.SetValueId(map(text.ValueId())); }
 
 template <class Visit>

@@ -21,8 +21,6 @@ namespace quiddoc {
 
 namespace {
 
-long long AsNumber(int64_t value) { return static_cast<long long>(value); }
-
 const char* NameOrNil(const std::string& name, const TXmlNode* node) { return node ? name.c_str() : "nil"; }
 
 bool IsExactElement(const TXmlNode* node) { return &node->NodeClass() == &TkxElement::ClassInfo; }

@@ -23,8 +23,6 @@ namespace {
 constexpr int32_t kSourceChunkSize = 256;
 constexpr int32_t kDefaultDeclaredCodePage = 65001;
 
-long long AsNumber(int64_t value) { return static_cast<long long>(value); }
-
 // Releases the document's closed-name list when the load ends, however it
 // ends.
 class TClosedNamesScope {

@@ -82,8 +82,8 @@ char TkxContainerNode::ParseLiteralList(TkxXmlParser& reader) {
         if (!blanks.empty() && blanks != " ")
             EmitMessage(this, mlHint,
                         FormatText("non-default chardata at line %lld (pos %lld)",
-                                   static_cast<long long>(reader.SourceLine()),
-                                   static_cast<long long>(reader.SourcePos())));
+                                   AsNumber(reader.SourceLine()),
+                                   AsNumber(reader.SourcePos())));
         if (next == '!' || next == '/' || next == '>') return next;
         // At the end of the data nothing was taken: no literal is begun there.
         if (reader.AtEnd()) break;

@@ -13,8 +13,6 @@ namespace quiddoc {
 
 namespace {
 
-long long AsNumber(int64_t value) { return static_cast<long long>(value); }
-
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool EndsTagContent(char c) { return c == '!' || c == '/' || c == '>' || c == '?'; }

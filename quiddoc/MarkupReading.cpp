@@ -22,12 +22,12 @@ std::string TakeTrimmedName(TkxXmlParser& reader) {
 }
 
 std::string IllegalTagText(char byte, int64_t pos) {
-    return FormatText("illegal tag (\"%s\") at pos %lld", std::string(1, byte).c_str(), static_cast<long long>(pos));
+    return FormatText("illegal tag (\"%s\") at pos %lld", std::string(1, byte).c_str(), AsNumber(pos));
 }
 
 std::string IllegalEndTagText(char byte, int64_t line, int64_t pos) {
     return FormatText("illegal end tag (\"%s\") at line %lld (streampos %lld)", std::string(1, byte).c_str(),
-                      static_cast<long long>(line), static_cast<long long>(pos));
+                      AsNumber(line), AsNumber(pos));
 }
 
 }  // namespace quiddoc

@@ -71,7 +71,7 @@ TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
         quoteStyle_ = qsSingle;
     } else {
         EmitMessage(this, mlWarning,
-                    FormatText("quote char expected at pos %lld", static_cast<long long>(reader.SourcePos())));
+                    FormatText("quote char expected at pos %lld", AsNumber(reader.SourcePos())));
         if (!ownerDocument_->MendEndTags()) return this;
         // The unquoted word up to the next space becomes the literal; a byte
         // that was not taken (end of the source) is not stepped back over.

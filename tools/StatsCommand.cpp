@@ -13,14 +13,14 @@ namespace {
 
 std::string StatisticsText(const std::string& source, const TLoadReport& load, const TDocumentStatistics& stats) {
     std::string text = "input: " + source + "\n";
-    text += FormatText("bytes in: %lld\n", static_cast<long long>(load.BytesIn));
+    text += FormatText("bytes in: %lld\n", AsNumber(load.BytesIn));
     text += FormatText("load time: %.3f ms\n", load.Seconds * 1000.0);
-    text += FormatText("nodes: %lld\n", static_cast<long long>(stats.Nodes));
+    text += FormatText("nodes: %lld\n", AsNumber(stats.Nodes));
     for (int kind = 0; kind < kNodeKindCount; ++kind)
         if (stats.NodesByKind[kind] > 0)
-            text += FormatText("  %s: %lld\n", NodeKindNames[kind], static_cast<long long>(stats.NodesByKind[kind]));
-    text += FormatText("distinct strings: %lld\n", static_cast<long long>(stats.DistinctStrings));
-    text += FormatText("maximum depth: %lld\n", static_cast<long long>(stats.MaximumDepth));
+            text += FormatText("  %s: %lld\n", NodeKindNames[kind], AsNumber(stats.NodesByKind[kind]));
+    text += FormatText("distinct strings: %lld\n", AsNumber(stats.DistinctStrings));
+    text += FormatText("maximum depth: %lld\n", AsNumber(stats.MaximumDepth));
     return text;
 }
 

@@ -102,7 +102,7 @@ void Inflate(TStream& source, TStream& target, int64_t plainSize) {
     }
     if (produced != plainSize)
         throw EFilerError(FormatText("zlib: payload inflates to %lld bytes, the header records %lld",
-                                     static_cast<long long>(produced), static_cast<long long>(plainSize)));
+                                     AsNumber(produced), AsNumber(plainSize)));
 }
 
 }  // namespace
