@@ -160,7 +160,7 @@ TTableLoad LoadTableFromStream(const std::string& block) {
     load.Loaded = table.LoadEntries(stream);
     load.BytesRead = stream.Position();
     for (int32_t id = 1; id <= table.EntryCount(); ++id) load.Texts.push_back(table.TextOf(id));
-    load.Messages = document.Messages;
+    load.Messages = document.Messages();
     return load;
 }
 
@@ -172,7 +172,7 @@ TTableLoad LoadTableFromMemory(const std::string& block) {
     load.Loaded = table.LoadEntries(reinterpret_cast<const uint8_t*>(block.data()), block.size(), used);
     load.BytesRead = static_cast<int64_t>(used);
     for (int32_t id = 1; id <= table.EntryCount(); ++id) load.Texts.push_back(table.TextOf(id));
-    load.Messages = document.Messages;
+    load.Messages = document.Messages();
     return load;
 }
 

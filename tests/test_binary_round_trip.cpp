@@ -31,7 +31,7 @@ void UseGeneratorForm(TQuiddoc& document) {
 // declaration.
 std::vector<std::string> Problems(const TLoggedDocument& document) {
     std::vector<std::string> problems;
-    for (const std::string& message : document.Messages)
+    for (const std::string& message : document.Messages())
         if ((message.rfind("warn ", 0) == 0 && message != "warn unknown encoding") || message.rfind("fail ", 0) == 0)
             problems.push_back(message);
     return problems;
@@ -111,13 +111,6 @@ TEST(BinaryRoundTrip, FilesLoadThroughEitherEntryPoint) {
     EXPECT_THROW(source.SaveToBinaryFile("/nonexistent-dir/x.bxm"), EFileCreateError);
 }
 
-// TAVO's standard output and error for the file, and its exit status.
-std::string RunTavo(const std::string& path, int& status) {
-    const testing::TRun run = testing::RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "'");
-    status = run.status;
-    return run.out + run.err;
-}
-
 TEST(BinaryRoundTrip, TavoDumpsABinaryFileAsTheTextItCameFrom) {
     for (uint64_t seed : {3u, 17u, 42u, 99u}) {
         const std::string textPath = ::testing::TempDir() + "tavo_binary_" + std::to_string(seed) + ".xml";
@@ -127,14 +120,13 @@ TEST(BinaryRoundTrip, TavoDumpsABinaryFileAsTheTextItCameFrom) {
         doc.LoadFromFile(textPath);
         doc.SaveToBinaryFile(binaryPath);
 
-        int textStatus = -1;
-        int binaryStatus = -1;
-        const std::string fromText = RunTavo(textPath, textStatus);
-        const std::string fromBinary = RunTavo(binaryPath, binaryStatus);
-        EXPECT_EQ(textStatus, 0);
-        EXPECT_EQ(binaryStatus, 0);
-        EXPECT_NE(fromText.find("Root"), std::string::npos) << seed;
-        EXPECT_EQ(fromBinary, fromText) << "seed " << seed;
+        const testing::TRun fromText = testing::RunTavoOn(textPath);
+        const testing::TRun fromBinary = testing::RunTavoOn(binaryPath);
+        EXPECT_EQ(fromText.status, 0);
+        EXPECT_EQ(fromBinary.status, 0);
+        EXPECT_NE(fromText.out.find("Root"), std::string::npos) << seed;
+        EXPECT_EQ(fromBinary.out, fromText.out) << "seed " << seed;
+        EXPECT_EQ(fromBinary.err, fromText.err) << "seed " << seed;
     }
 }
 

@@ -43,8 +43,7 @@ Texts Declarations(const TXmlNode& node) {
 // What the TAVO tool prints for a file holding text.
 std::string TavoDump(const std::string& fileName, const std::string& text) {
     const std::string path = quiddoc::testing::WriteTempFile(fileName, text);
-    const quiddoc::testing::TRun run =
-        quiddoc::testing::RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + path + "'");
+    const quiddoc::testing::TRun run = quiddoc::testing::RunTavoOn(path);
     EXPECT_EQ(run.status, 0);
     return run.out;
 }

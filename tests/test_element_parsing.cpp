@@ -7,6 +7,7 @@
 
 #include "quiddoc/Quiddoc.h"
 #include "support/LoadTrace.h"
+#include "support/MessageLog.h"
 #include "support/NodeFixtures.h"
 #include "support/ParamNames.h"
 
@@ -35,7 +36,7 @@ TEST_P(ElementValue, TextRunsBecomeNodesAndTheFirstCoreIsTheValue) {
     traced.Load(c.text);
     EXPECT_EQ(Shape(traced.Root()), c.shape);
     EXPECT_EQ(traced.Root()->GetValue(), c.value);
-    EXPECT_TRUE(traced.Messages.empty()) << traced.Messages.front();
+    EXPECT_TRUE(traced.Messages().empty()) << traced.Messages().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +80,7 @@ TEST_P(StartTag, IsReadWithItsMessages) {
     traced.Doc.SetClosingStyle(csUnset);
     traced.Load(c.text);
     EXPECT_EQ(Shape(traced.Root()), c.shape);
-    EXPECT_EQ(traced.Messages, c.messages);
+    EXPECT_EQ(traced.Messages(), c.messages);
     TXmlNode* a = traced.Root()->GetName() == "a" ? traced.Root() : traced.Root()->ChildElementAt(0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(AsContainer(a)->NodeClosingStyle(), c.closing);
@@ -120,7 +121,7 @@ TEST(StartTag, SourceEndingInsideTheTagKeepsWhatWasRead) {
     TTracedDocument traced;
     traced.Load("<r><a x=\"1\" ");
     EXPECT_EQ(Shape(traced.Root()), "r(a(@x=1))");
-    EXPECT_EQ(traced.Messages, (std::vector<std::string>{"warn a: illegal end tag (\"\") at line 0 (streampos 12)",
+    EXPECT_EQ(traced.Messages(), (std::vector<std::string>{"warn a: illegal end tag (\"\") at line 0 (streampos 12)",
                                                          "fail r: stream terminated prematurely at pos 12"}));
 }
 
@@ -132,7 +133,7 @@ TEST(EndTag, ClosesItsElementAndReleasesSpareRoom) {
     auto* r = AsContainer(traced.Root());
     EXPECT_EQ(r->NodeClosingStyle(), csEndTag);
     EXPECT_EQ(r->SubNodes().Capacity(), r->SubNodeCount());
-    EXPECT_TRUE(traced.Messages.empty());
+    EXPECT_TRUE(traced.Messages().empty());
 }
 
 struct TMismatchCase {
@@ -150,7 +151,7 @@ TEST_P(EndTagMismatch, IsReportedAndRecoveredInOrder) {
     TTracedDocument traced(wmAsRead, c.mend);
     traced.Load(c.text);
     EXPECT_EQ(traced.TopLevelShape(), c.shape);
-    EXPECT_EQ(traced.Messages, c.messages);
+    EXPECT_EQ(traced.Messages(), c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +250,7 @@ TEST(ElementEvents, StopLoadingEndsEveryOpenElement) {
     traced.Load("<r><a><b/><c/></a><d/></r><e/>");
     ASSERT_EQ(traced.Doc.TopLevelNodes().Count(), 1);
     EXPECT_EQ(Shape(traced.Root()), "r(a(b))");
-    EXPECT_EQ(traced.Messages,
+    EXPECT_EQ(traced.Messages(),
               (std::vector<std::string>{"warn r: level mismatch between subnode \"a\" and endnode \"nil\" at line 0 (pos 10)"}));
 }
 
@@ -279,11 +280,10 @@ TEST_P(DeepNesting, IsReadWithoutExhaustingTheStack) {
     text += c.tail;
     TQuiddoc doc;
     doc.SetMendEndTags(c.mend);
-    int64_t messages = 0;
-    doc.OnMessage = [&](TObject*, TkxMessageLevel, const std::string&) { ++messages; };
+    const quiddoc::testing::TMessageLog log(doc);
     doc.LoadFromText(text);
     EXPECT_EQ(DepthOfFirstElements(doc.RootElement()), c.depth);
-    EXPECT_GT(messages, 0);
+    EXPECT_FALSE(log.Messages().empty());
     doc.SetWhitespaceMode(wmIndented);  // walks the whole tree
     EXPECT_EQ(DepthOfFirstElements(doc.RootElement()), c.depth);
 }
@@ -301,7 +301,7 @@ TEST(DeepNesting, ClosedElementsNestFully) {
     TTracedDocument traced;
     traced.Load(text);
     EXPECT_EQ(DepthOfFirstElements(traced.Root()), kDepth);
-    EXPECT_TRUE(traced.Messages.empty());
+    EXPECT_TRUE(traced.Messages().empty());
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(FastDump, TavoPrintsWhatTheAccessorsGive) {
     std::string expected;
     AppendLines(doc.RootElement(), "Root", expected);
 
-    const testing::TRun run = testing::RunShellCommand("'" + std::string(QUIDDOC_TAVO_PATH) + "' '" + file + "'");
+    const testing::TRun run = testing::RunTavoOn(file);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
     EXPECT_NE(expected.find("three &foo; &#65; &amp;"), std::string::npos) << expected;

@@ -13,6 +13,7 @@
 
 #include "quiddoc/Quiddoc.h"
 #include "support/CommandRuns.h"
+#include "support/MessageLog.h"
 #include "support/ShortReadStream.h"
 #include "support/Unprivileged.h"
 
@@ -44,18 +45,7 @@ private:
     fs::path path_;
 };
 
-// Failures, and problems: warnings and failures other than the warning that
-// every source without declaration or byte-order mark gives.
-struct TMessageLog {
-    std::vector<std::string> Failures;
-    std::vector<std::string> Problems;
-    void Attach(TQuiddoc& doc) {
-        doc.OnMessage = [this](TObject*, TkxMessageLevel level, const std::string& text) {
-            if (level >= mlWarning && text != "unknown encoding") Problems.push_back(text);
-            if (level == mlFailure) Failures.push_back(text);
-        };
-    }
-};
+using testing::TMessageLog;
 
 // A document with content of its own, to see that a refused load keeps it.
 void FillWithSample(TQuiddoc& doc) { doc.LoadFromText("<kept a=\"1\"><child/></kept>"); }
@@ -68,7 +58,7 @@ std::string ManyChildren(int count) {
 
 // Runs the tool; answers its exit status and what it wrote to standard error.
 int RunTool(const std::string& arguments, std::string& errorText) {
-    const testing::TRun run = testing::RunShellCommand(std::string("\"") + QUIDDOC_TAVO_PATH + "\" " + arguments);
+    const testing::TRun run = testing::RunTavo(arguments);
     errorText = run.err;
     return run.status;
 }
@@ -159,11 +149,10 @@ TEST(FaultyFiles, DeviceErrorWhileReadingIsAFailureNotAnEmptyDocument) {
     TQuiddoc doc;
     EXPECT_THROW(doc.LoadFromFile("/proc/self/mem"), EReadError);
     // Its size reads as 0, so the binary load reads nothing and reports that.
-    TMessageLog log;
-    log.Attach(doc);
+    TMessageLog log(doc);
     try {
         doc.LoadFromBinaryFile("/proc/self/mem");
-        EXPECT_FALSE(log.Failures.empty());
+        EXPECT_FALSE(log.TextsAt(mlFailure).empty());
     } catch (const EReadError&) {
     }
 
@@ -218,14 +207,13 @@ TEST(FaultyFiles, FileCutShortWhileReadingReportsTheEarlyEnd) {
     const int count = 40000;  // well beyond the file buffer, so the cut is seen
     const fs::path file = scratch.File("shrinking.xml", ManyChildren(count));
     TQuiddoc doc;
-    TMessageLog log;
-    log.Attach(doc);
+    TMessageLog log(doc);
     int created = 0;
     doc.OnNodeCreated = [&](TQuiddoc*, TXmlNode*) {
         if (++created == 10) fs::resize_file(file, 100000);
     };
     doc.LoadFromFile(file.string());
-    EXPECT_FALSE(log.Problems.empty()) << "a file cut short loads as complete";
+    EXPECT_FALSE(log.Problems().empty()) << "a file cut short loads as complete";
     ASSERT_NE(doc.RootElement(), nullptr);
     const int children = doc.RootElement()->ChildElementCount();
     EXPECT_GT(children, 1000);
@@ -305,10 +293,9 @@ TEST(FaultyStreams, ShortReadsGiveTheSameDocumentAsWholeReads) {
             SCOPED_TRACE("source " + std::to_string(s) + " first read limit " + std::to_string(pattern[0]));
             testing::TShortReadStream stream(sources[s], pattern);
             TQuiddoc doc;
-            TMessageLog log;
-            log.Attach(doc);
+            TMessageLog log(doc);
             doc.LoadFromStream(stream);
-            EXPECT_TRUE(log.Failures.empty());
+            EXPECT_TRUE(log.TextsAt(mlFailure).empty());
             EXPECT_EQ(doc.SaveToUtf8Text(), expected);
             EXPECT_EQ(doc.StreamEncoding(), whole.StreamEncoding());
         }

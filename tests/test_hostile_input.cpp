@@ -17,6 +17,8 @@
 
 #include "quiddoc/EncodingTables.h"
 #include "quiddoc/Quiddoc.h"
+#include "support/CommandRuns.h"
+#include "support/MessageLog.h"
 #include "support/ShortReadStream.h"
 #include "support/TempFiles.h"
 
@@ -128,10 +130,7 @@ TToolRun RunLikeTool(const std::string& source, const TLoadOptions& options) {
     doc.SetMendEndTags(options.MendEndTags);
     doc.SetWhitespaceMode(options.Mode);
     doc.SetDropCommentsOnParse(options.DropComments);
-    doc.OnMessage = [&run](TObject*, TkxMessageLevel level, const std::string& text) {
-        run.Messages.push_back(text);
-        if (level == mlFailure) run.Failures.push_back(text);
-    };
+    const testing::TMessageLog log(doc);
     LoadSource(doc, source, options.ShortReads);
     run.AsReadText = doc.SaveToUtf8Text();
     doc.SetWhitespaceMode(wmIndented);
@@ -143,6 +142,8 @@ TToolRun RunLikeTool(const std::string& source, const TLoadOptions& options) {
         TQuiddoc reloaded;
         reloaded.LoadFromText(saved);
     }
+    run.Messages = log.Texts();
+    run.Failures = log.TextsAt(mlFailure);
     return run;
 }
 
@@ -174,16 +175,13 @@ std::string SaveBinary(TQuiddoc& doc) {
 
 // Loads binary bytes through the document; answers the failure messages.
 std::vector<std::string> LoadBinary(TQuiddoc& doc, const std::string& bytes) {
-    std::vector<std::string> failures;
-    doc.OnMessage = [&failures](TObject*, TkxMessageLevel level, const std::string& text) {
-        if (level == mlFailure) failures.push_back(text);
-    };
+    const testing::TMessageLog log(doc);
     TkxFastMemStream stream;
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.SetPosition(0);
     doc.LoadFromBinaryStream(stream);
-    doc.OnMessage = nullptr;
-    return failures;
+    doc.OnMessage = nullptr;  // the log ends with this call
+    return log.TextsAt(mlFailure);
 }
 
 int CountNodes(const TQuiddoc& doc) {
@@ -220,12 +218,9 @@ TEST(HostileInput, DeepNestingThatNeverClosesKeepsEveryLevel) {
         SCOPED_TRACE(mend ? "with mending" : "without mending");
         TQuiddoc doc;
         doc.SetMendEndTags(mend);
-        int failures = 0;
-        doc.OnMessage = [&failures](TObject*, TkxMessageLevel level, const std::string&) {
-            failures += level == mlFailure;
-        };
+        const testing::TMessageLog log(doc);
         doc.LoadFromText(Nested(DeepNesting, false));
-        EXPECT_EQ(failures, 1);  // the source ends inside the innermost element
+        EXPECT_EQ(log.TextsAt(mlFailure).size(), 1u);  // the source ends inside the innermost element
         EXPECT_EQ(DepthOf(doc.RootElement()), DeepNesting);
     }
 }
@@ -473,9 +468,7 @@ TEST(HostileInput, RegressionFilesLoadUnderEveryOptionCombination) {
 TEST(HostileInput, ToolDumpsEveryRegressionFile) {
     for (const fs::path& file : HostileFiles()) {
         SCOPED_TRACE(file.filename().string());
-        const std::string command =
-            std::string("\"") + QUIDDOC_TAVO_PATH + "\" \"" + file.string() + "\" >/dev/null 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(testing::RunTavo(testing::ShellQuoted(file.string()) + " >/dev/null 2>/dev/null").status, 0);
     }
 }
 

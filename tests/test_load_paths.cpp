@@ -12,6 +12,7 @@
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Exceptions.h"
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 #include "support/ShortReadStream.h"
 #include "support/TempFiles.h"
 
@@ -143,13 +144,12 @@ TEST(SymbolStorage, LoadedTablesKeepLookupsAndDuplicates) {
         twice.CopyFrom(stream, stream.Size() - firstEntry);
     }
     twice.SetPosition(0);
-    std::vector<std::string> messages;
     TkxSymbolTable loaded;
-    loaded.OnMessage = [&](TObject*, TkxMessageLevel, const std::string& text) { messages.push_back(text); };
+    const quiddoc::testing::TMessageLog log(loaded);
     ASSERT_TRUE(loaded.LoadEntries(twice));
     EXPECT_EQ(loaded.EntryCount(), 6000);
-    EXPECT_EQ(messages.size(), 3000u);
-    EXPECT_EQ(messages.front(), "duplicate symbol!");
+    ASSERT_EQ(log.Messages().size(), 3000u);
+    EXPECT_EQ(log.Messages().front().Text, "duplicate symbol!");
     EXPECT_EQ(loaded.FindId("t2999"), 3000);
     EXPECT_EQ(loaded.TextView(6000), "t2999");
     EXPECT_EQ(loaded.Intern("new"), 6001);

@@ -74,7 +74,7 @@ TEST_P(TopLevel, ReadsNodesUntilTheEndOrAnUnreadableTag) {
     TTracedDocument traced(c.mode, c.mend);
     traced.Load(c.text);
     EXPECT_EQ(traced.TopLevelShape(), c.shape);
-    EXPECT_EQ(traced.Messages, c.messages);
+    EXPECT_EQ(traced.Messages(), c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +157,7 @@ TEST(TopLevel, DropCommentsOnParseRemovesTopLevelCommentsOnly) {
     traced.Load("<!--x--><a><!--y--></a>");
     EXPECT_EQ(traced.TopLevelShape(), "a(!y)");
     EXPECT_EQ(events, (std::vector<std::string>{"!x", "!y", "a(!y)"}));
-    EXPECT_EQ(traced.Messages, (std::vector<std::string>{"info doc: option DropCommentsOnParse is true, deleting comment"}));
+    EXPECT_EQ(traced.Messages(), (std::vector<std::string>{"info doc: option DropCommentsOnParse is true, deleting comment"}));
 }
 
 TEST(TopLevel, ALoadReplacesTheWholeContent) {
@@ -191,7 +191,7 @@ TEST_P(SourceEncoding, FollowsTheDeclarationUnlessAMarkDecided) {
     EXPECT_EQ(traced.Doc.StreamEncoding(), c.encoding);
     EXPECT_EQ(traced.Doc.StreamCodePage(), c.codePage);
     EXPECT_EQ(traced.Doc.StreamSignature().HasBom, c.hasBom);
-    EXPECT_EQ(traced.Messages, c.messages);
+    EXPECT_EQ(traced.Messages(), c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,7 +241,7 @@ TEST(LoadFromStream, EmptyStreamGivesNoNodes) {
     EXPECT_EQ(traced.Doc.StreamEncoding(), teAnsi);
     EXPECT_EQ(traced.Doc.StreamCodePage(), 0);
     EXPECT_EQ(progress, std::vector<int64_t>{0});
-    EXPECT_EQ(traced.Messages, (std::vector<std::string>{"warn reader: stream terminated prematurely at pos 0"}));
+    EXPECT_EQ(traced.Messages(), (std::vector<std::string>{"warn reader: stream terminated prematurely at pos 0"}));
 }
 
 TEST(LoadFromStream, SourcesOfOneToFourBytesAreRead) {
@@ -372,12 +372,12 @@ TEST_P(MendingPass, LaysOutTreesAsMovingOneNodeAtATimeWould) {
     TTracedDocument actual;
     expected.Load(c.text);
     actual.Load(c.text);
-    ASSERT_TRUE(expected.Messages.empty());
+    ASSERT_TRUE(expected.Messages().empty());
     MendOneByOne(expected.Doc, names);
     MendClosedElements(actual.Doc, names);
     EXPECT_EQ(Layout(actual.Doc), Layout(expected.Doc));
-    EXPECT_EQ(actual.Messages, expected.Messages);
-    EXPECT_FALSE(actual.Messages.empty());
+    EXPECT_EQ(actual.Messages(), expected.Messages());
+    EXPECT_FALSE(actual.Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 #include "support/NodeFixtures.h"
 
 using namespace quiddoc;

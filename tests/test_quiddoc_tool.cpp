@@ -26,6 +26,7 @@ namespace {
 
 using quiddoc::testing::ExitStatusOf;
 using quiddoc::testing::ReadWholeFile;
+using quiddoc::testing::RunTavoOn;
 using quiddoc::testing::TempPath;
 using quiddoc::testing::TRun;
 using quiddoc::testing::WriteTempFile;
@@ -211,7 +212,7 @@ TEST(QuiddocTool, InputAndOutputFailuresExitWithTwo) {
 
 TEST(QuiddocTool, DumpPrintsWhatTavoPrints) {
     const std::string file = WriteTempFile("dump.xml", kCatalog);
-    const TRun tavo = RunWith(QUIDDOC_TAVO_PATH, {file});
+    const TRun tavo = RunTavoOn(file);
     ASSERT_EQ(tavo.status, 0);
     ASSERT_NE(tavo.out.find("Root.catalog->id=[b2]\r\n"), std::string::npos) << tavo.out;
 
@@ -239,7 +240,7 @@ TEST(QuiddocTool, DumpReadsCompressedBinaryAndReportsFailures) {
     const std::string truncated = WriteTempFile("dump_truncated.xml", kTruncated);
     const TRun r = Quiddoc({"dump", truncated});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, RunWith(QUIDDOC_TAVO_PATH, {truncated}).out);
+    EXPECT_EQ(r.out, RunTavoOn(truncated).out);
     EXPECT_EQ(r.err, truncated + ":2:14: fail: stream terminated prematurely\n");
 }
 
@@ -248,7 +249,7 @@ TEST(QuiddocTool, DumpResolvesCharacterReferencesOnlyWhenAsked) {
     const std::string file = WriteTempFile("dump_refs.xml", source);
     const TRun asWritten = Quiddoc({"dump", file});
     EXPECT_EQ(asWritten.status, 0);
-    EXPECT_EQ(asWritten.out, RunWith(QUIDDOC_TAVO_PATH, {file}).out);
+    EXPECT_EQ(asWritten.out, RunTavoOn(file).out);
     EXPECT_EQ(asWritten.out, "Root.r=&#66;&#xD800;&#0;\r\nRoot->a=[&#x41;&#X41;]\r\n");
     const TRun resolved = Quiddoc({"dump", "--resolve-refs", "-"}, WithInput(source));
     EXPECT_EQ(resolved.status, 0);
@@ -339,14 +340,14 @@ TEST(QuiddocTool, FormatLayoutOptions) {
 
 TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
     const std::string file = WriteTempFile("enc.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9 \xE4\xB8\x80</a>\n");
-    const std::string tavo = RunWith(QUIDDOC_TAVO_PATH, {file}).out;
+    const std::string tavo = RunTavoOn(file).out;
 
     const std::string utf16 = TempPath("enc16.xml");
     ASSERT_EQ(Quiddoc({"format", "--encoding=utf-16", file, "-o", utf16}).status, 0);
     const std::string bytes = ReadWholeFile(utf16);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE<\0", 4));
     EXPECT_NE(bytes.find(std::string("u\0t\0f\0-\0\x31\0\x36\0\"", 13)), std::string::npos);
-    EXPECT_EQ(RunWith(QUIDDOC_TAVO_PATH, {utf16}).out, tavo);
+    EXPECT_EQ(RunTavoOn(utf16).out, tavo);
 
     // A character the code page lacks: written as "?", reported, status 1.
     const TRun latin = Quiddoc({"format", "--encoding=iso-8859-1", file});

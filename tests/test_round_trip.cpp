@@ -7,6 +7,7 @@
 
 #include "quiddoc/Quiddoc.h"
 #include "support/DocumentGenerator.h"
+#include "support/MessageLog.h"
 
 namespace quiddoc {
 namespace {
@@ -23,12 +24,9 @@ struct TRoundTripDocument {
     TRoundTripDocument() {
         Doc.SetLineBreakStyle(lbLF);
         Doc.SetClosingStyle(csUnset);
-        Doc.OnMessage = [this](TObject*, TkxMessageLevel level, const std::string& text) {
-            if (level >= mlWarning && text != "unknown encoding") Problems.push_back(text);
-        };
     }
     TQuiddoc Doc;
-    std::vector<std::string> Problems;
+    testing::TMessageLog Log{Doc};
 };
 
 TEST(RoundTrip, GeneratedDocumentsComeBackByteForByte) {
@@ -38,7 +36,7 @@ TEST(RoundTrip, GeneratedDocumentsComeBackByteForByte) {
         reader.Doc.LoadFromText(source);
 
         ASSERT_EQ(reader.Doc.SaveToText(), source) << "seed " << seed;
-        ASSERT_TRUE(reader.Problems.empty()) << "seed " << seed << ": " << reader.Problems.front();
+        ASSERT_TRUE(reader.Log.Problems().empty()) << "seed " << seed << ": " << reader.Log.Problems().front();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 #include "support/NodeFixtures.h"
 #include "support/TempFiles.h"
 

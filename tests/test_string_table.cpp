@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kxStringTable/kxStringTable.h"
+#include "support/MessageLog.h"
 
 using namespace quiddoc;
 
@@ -62,32 +63,14 @@ std::string Unhex(const std::string& hex) {
     return out;
 }
 
-struct Message {
-    TObject* sender;
-    TkxMessageLevel level;
-    std::string text;
-};
-
 // A table owned by a plain component whose handler records every message.
-class StringTableTest : public testing::Test {
+class StringTableTest : public ::testing::Test {
 protected:
-    StringTableTest() {
-        owner.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
-            messages.push_back({sender, level, text});
-        };
-    }
-
-    std::vector<std::string> MessageTexts() const {
-        std::vector<std::string> texts;
-        for (const Message& m : messages) texts.push_back(m.text);
-        return texts;
-    }
-
     void ExpectOnlyMessage(TkxMessageLevel level, const std::string& text) {
-        ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(MessageTexts());
-        EXPECT_EQ(messages[0].sender, &table);
-        EXPECT_EQ(messages[0].level, level);
-        EXPECT_EQ(messages[0].text, text);
+        ASSERT_EQ(log.Messages().size(), 1u) << ::testing::PrintToString(log.Texts());
+        EXPECT_EQ(log.Messages()[0].Sender, &table);
+        EXPECT_EQ(log.Messages()[0].Level, level);
+        EXPECT_EQ(log.Messages()[0].Text, text);
     }
 
     std::vector<std::string> TextsInIdOrder() {
@@ -98,7 +81,7 @@ protected:
 
     TDebugComponent owner;
     TkxSymbolTable table{&owner};
-    std::vector<Message> messages;
+    quiddoc::testing::TMessageLog log{owner};
 };
 
 TEST_F(StringTableTest, InternGivesIdsInOrderOfFirstUse) {
@@ -121,7 +104,7 @@ TEST_F(StringTableTest, InternGivesIdsInOrderOfFirstUse) {
         EXPECT_EQ(table.EntryCount(), c.count);
         for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(table.TextOf(ids[i]), c.texts[i]);
     }
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(StringTableTest, FindIdDoesNotAdd) {
@@ -162,10 +145,10 @@ TEST_F(StringTableTest, TextOfOutsideTheTable) {
     table.Intern("a");
     EXPECT_EQ(table.TextOf(0), "");
     EXPECT_EQ(table.TextOf(-3), "");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(table.TextOf(2), "");
     ExpectOnlyMessage(mlWarning, "string ID not found");
-    messages.clear();
+    log.Clear();
     EXPECT_EQ(table.TextView(2), "");
     ExpectOnlyMessage(mlWarning, "string ID not found");
 }
@@ -358,7 +341,7 @@ TEST_F(StringTableTest, StoresTheStreamForm) {
     BytesStream none;
     EXPECT_TRUE(table.StoreEntries(none, 0));
     EXPECT_EQ(Hex(none.Bytes()), "00");
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(StringTableTest, StoreRefusesIdsOutsideTheTable) {
@@ -369,13 +352,13 @@ TEST_F(StringTableTest, StoreRefusesIdsOutsideTheTable) {
     };
     const Case cases[] = {{0, "symbol ID <= 0"}, {-1, "symbol ID <= 0"}, {2, "string ID not found"}};
     for (const Case& c : cases) {
-        messages.clear();
+        log.Clear();
         BytesStream out;
         EXPECT_FALSE(table.StoreEntry(out, c.id));
         EXPECT_EQ(out.Bytes(), "");
         ExpectOnlyMessage(mlFailure, c.message);
     }
-    messages.clear();
+    log.Clear();
     BytesStream out;
     EXPECT_FALSE(table.StoreEntries(out, 2));
     EXPECT_EQ(out.Bytes(), "");
@@ -397,7 +380,7 @@ TEST_F(StringTableTest, LoadsAndStoresEntriesWithTheirStyle) {
     BytesStream out;
     EXPECT_TRUE(table.StoreEntries(out, table.EntryCount()));
     EXPECT_EQ(Hex(out.Bytes()), form);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(StringTableTest, DuplicateEntryKeepsItsIdButNotTheLookup) {
@@ -499,12 +482,12 @@ TEST_F(StringTableTest, HostileTablesStopAtTheEndOfTheStream) {
         {"02 00 01 61 00 05 61", {"a", "a"}, {"duplicate symbol!", "string table entry truncated"}},
     };
     for (const Case& c : cases) {
-        messages.clear();
+        log.Clear();
         BytesStream in(Unhex(c.hex));
         EXPECT_FALSE(table.LoadEntries(in)) << c.hex;
         EXPECT_EQ(TextsInIdOrder(), c.texts) << c.hex;
-        EXPECT_EQ(MessageTexts(), c.messages) << c.hex;
-        for (const Message& m : messages) EXPECT_EQ(m.level, mlFailure);
+        EXPECT_EQ(log.Texts(), c.messages) << c.hex;
+        for (const auto& m : log.Messages()) EXPECT_EQ(m.Level, mlFailure);
     }
 }
 
@@ -527,7 +510,7 @@ TEST_F(StringTableTest, OwnHandlerTakesMessagesBeforeTheOwner) {
     };
     table.TextOf(5);
     EXPECT_EQ(own, (std::vector<std::string>{"string ID not found"}));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 }  // namespace

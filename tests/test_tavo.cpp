@@ -10,16 +10,16 @@
 namespace {
 
 using quiddoc::testing::RunShellCommand;
+using quiddoc::testing::RunTavo;
+using quiddoc::testing::ShellQuoted;
 using quiddoc::testing::TRun;
 using quiddoc::testing::TempPath;
 using quiddoc::testing::WriteTempFile;
 
-// Runs a bash command line; "$TAVO" names the binary.
-TRun RunShell(const std::string& commandLine) {
-    return RunShellCommand("TAVO='" + std::string(QUIDDOC_TAVO_PATH) + "' bash -c '" + commandLine + "'");
+// Runs a bash command line (for PIPESTATUS); "$TAVO" names the binary.
+TRun RunBash(const std::string& commandLine) {
+    return RunShellCommand("TAVO=" + ShellQuoted(QUIDDOC_TAVO_PATH) + " bash -c " + ShellQuoted(commandLine));
 }
-
-TRun RunTavo(const std::string& args) { return RunShell("\"$TAVO\" " + args); }
 
 TEST(Tavo, UsageTextByteForByte) {
     TRun r = RunTavo("");
@@ -93,7 +93,7 @@ TEST(Tavo, DocumentWithoutRootPrintsNothing) {
 
 TEST(Tavo, WriteFailuresAreInputOutputFailures) {
     std::string f = WriteTempFile("full.xml", "<a>x</a>");
-    TRun full = RunShell("\"$TAVO\" \"" + f + "\" > /dev/full");
+    TRun full = RunTavo("\"" + f + "\" > /dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err.rfind("Exception EInOutError in module TAVO at ", 0), 0u) << full.err;
 
@@ -101,7 +101,7 @@ TEST(Tavo, WriteFailuresAreInputOutputFailures) {
     for (int i = 0; i < 200000; ++i) big += "<item>value</item>";
     big += "</r>";
     std::string g = WriteTempFile("pipe.xml", big);
-    TRun pipe = RunShell("\"$TAVO\" \"" + g + "\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}");
+    TRun pipe = RunBash("\"$TAVO\" \"" + g + "\" | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}");
     EXPECT_EQ(pipe.status, 1);
     EXPECT_NE(pipe.err.find("Exception EInOutError"), std::string::npos) << pipe.err;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 
 using namespace quiddoc;
 
@@ -159,15 +160,14 @@ TEST(TreeMisuse, ADetachedNodeKeepsNoLinkToItsOldParent) {
 // components may live on the stack, in unique_ptrs or as members, and be
 // freed in either order.
 TEST(TreeMisuse, OwnerComponentsNeverFreeWhatTheyOwn) {
-    std::vector<std::string> heard;
     auto owner = std::make_unique<TDebugComponent>();
-    owner->OnMessage = [&](TObject*, TkxMessageLevel, const std::string& text) { heard.push_back(text); };
+    const quiddoc::testing::TMessageLog heard(*owner);
 
     TQuiddoc onStack(owner.get());
     auto onHeap = std::make_unique<TQuiddoc>(owner.get());
     ASSERT_EQ(owner->ComponentCount(), 2);
     onStack.LoadFromWeb();
-    EXPECT_EQ(heard.size(), 1u);  // reached the owner's handler
+    EXPECT_EQ(heard.Messages().size(), 1u);  // reached the owner's handler
 
     onHeap.reset();  // an owned component freed first leaves its owner
     EXPECT_EQ(owner->ComponentCount(), 1);
@@ -177,7 +177,7 @@ TEST(TreeMisuse, OwnerComponentsNeverFreeWhatTheyOwn) {
     EXPECT_EQ(onStack.Owner(), nullptr);
     onStack.LoadFromText("<still><usable/></still>");
     onStack.LoadFromWeb();  // no handler left: dropped
-    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.Messages().size(), 1u);
     EXPECT_EQ(onStack.SaveToUtf8Text(), "<still><usable/></still>");
 }
 

@@ -35,25 +35,4 @@ void LoadBinary(TQuiddoc& document, const std::string& bytes) {
     document.LoadFromBinaryStream(stream);
 }
 
-TLoggedDocument::TLoggedDocument() {
-    Doc.OnMessage = [this](TObject*, TkxMessageLevel level, const std::string& text) {
-        Messages.push_back(std::string(MessageLevelNames[level]) + " " + text);
-    };
-}
-
-bool TLoggedDocument::Logged(TkxMessageLevel level, const std::string& text) const {
-    const std::string wanted = std::string(MessageLevelNames[level]) + " " + text;
-    for (const std::string& message : Messages)
-        if (message == wanted) return true;
-    return false;
-}
-
-std::vector<std::string> TLoggedDocument::Failures() const {
-    const std::string prefix = std::string(MessageLevelNames[mlFailure]) + " ";
-    std::vector<std::string> failures;
-    for (const std::string& message : Messages)
-        if (message.rfind(prefix, 0) == 0) failures.push_back(message.substr(prefix.size()));
-    return failures;
-}
-
 }  // namespace quiddoc::testing

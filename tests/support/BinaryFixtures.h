@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 
 namespace quiddoc::testing {
 
@@ -21,17 +22,18 @@ std::string UncodedHeader();
 std::string SaveBinary(TQuiddoc& document);
 void LoadBinary(TQuiddoc& document, const std::string& bytes);
 
-// Records "<level> <text>" of every message.
+// A document that records its messages.
 class TLoggedDocument {
 public:
-    TLoggedDocument();
-    bool Logged(TkxMessageLevel level, const std::string& text) const;
+    bool Logged(TkxMessageLevel level, const std::string& text) const { return Log.Logged(level, text); }
     // The texts of the messages at mlFailure.
-    std::vector<std::string> Failures() const;
+    std::vector<std::string> Failures() const { return Log.TextsAt(mlFailure); }
+    // "<level> <text>" of every message.
+    std::vector<std::string> Messages() const { return Log.Lines(); }
     int TopLevelCount() const { return Doc.TopLevelNodes().Count(); }
 
     TQuiddoc Doc;
-    std::vector<std::string> Messages;
+    TMessageLog Log{Doc};
 };
 
 }  // namespace quiddoc::testing

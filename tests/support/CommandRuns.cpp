@@ -20,4 +20,14 @@ TRun RunShellCommand(const std::string& commandLine) {
     return run;
 }
 
+std::string ShellQuoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TRun RunTavo(const std::string& arguments) { return RunShellCommand(ShellQuoted(QUIDDOC_TAVO_PATH) + " " + arguments); }
+
+TRun RunTavoOn(const std::string& path) { return RunTavo(ShellQuoted(path)); }
+
 }  // namespace quiddoc::testing

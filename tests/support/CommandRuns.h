@@ -21,4 +21,14 @@ int ExitStatusOf(int systemResult);
 // commandLine take precedence.
 TRun RunShellCommand(const std::string& commandLine);
 
+// word in single quotes, one word for the shell whatever it holds.
+std::string ShellQuoted(const std::string& word);
+
+// Runs the built TAVO through RunShellCommand; arguments is shell text after
+// the program's path, so it may quote, redirect and pipe.
+TRun RunTavo(const std::string& arguments);
+
+// RunTavo with the one argument path.
+TRun RunTavoOn(const std::string& path);
+
 }  // namespace quiddoc::testing

@@ -2,16 +2,22 @@
 
 namespace quiddoc::testing {
 
-TTracedDocument::TTracedDocument(TkxWhitespaceMode mode, bool mendEndTags) {
+TTracedDocument::TTracedDocument(TkxWhitespaceMode mode, bool mendEndTags)
+    : Log(Doc, [this](TObject* sender) {
+          if (auto* node = dynamic_cast<TXmlNode*>(sender)) return node->GetName();
+          return std::string(sender == &Doc ? "doc" : "reader");
+      }) {
     Doc.SetWhitespaceMode(mode);
     Doc.SetMendEndTags(mendEndTags);
     Doc.SetLineBreakStyle(lbLF);
-    Doc.OnMessage = [this](TObject* sender, TkxMessageLevel level, const std::string& text) {
-        if (text == "unknown encoding") return;
-        std::string from = sender == &Doc ? "doc" : "reader";
-        if (auto* node = dynamic_cast<TXmlNode*>(sender)) from = node->GetName();
-        Messages.push_back(std::string(MessageLevelNames[level]) + " " + from + ": " + text);
-    };
+}
+
+std::vector<std::string> TTracedDocument::Messages() const {
+    std::vector<std::string> lines;
+    for (const TRecordedMessage& m : Log.Messages())
+        if (m.Text != "unknown encoding")
+            lines.push_back(std::string(MessageLevelNames[m.Level]) + " " + m.SenderName + ": " + m.Text);
+    return lines;
 }
 
 TTracedDocument& TTracedDocument::Load(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 
 namespace quiddoc::testing {
 
@@ -20,9 +21,11 @@ public:
     TXmlNode* Root() const { return Doc.RootElement(); }
     // Shape of every top-level node, separated by spaces.
     std::string TopLevelShape() const;
+    // "<level> <sender>: <text>" of every message but "unknown encoding".
+    std::vector<std::string> Messages() const;
 
     TQuiddoc Doc;
-    std::vector<std::string> Messages;
+    TMessageLog Log;
 };
 
 // Elements as name(sub-nodes), attributes as @name=value, text as 'markup',

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
+#include "support/MessageLog.h"
 #include "support/NodeFixtures.h"
 
 namespace quiddoc::testing {

@@ -1,5 +1,5 @@
-// Test helpers for the document and node model: a message recorder, the
-// written form of a node, and a source reader over a text.
+// Test helpers for the document and node model: the written form of a node
+// and a source reader over a text.
 #pragma once
 
 #include <string>
@@ -9,24 +9,6 @@
 #include "quiddoc/Quiddoc.h"
 
 namespace quiddoc::testing {
-
-struct TRecordedMessage {
-    TObject* Sender;
-    TkxMessageLevel Level;
-    std::string Text;
-};
-
-// Records every message that reaches the handler it installs.
-class TMessageLog {
-public:
-    explicit TMessageLog(TDebugComponent& component);
-    const std::vector<TRecordedMessage>& Messages() const { return messages_; }
-    // The texts of the messages at level, in order.
-    std::vector<std::string> TextsAt(TkxMessageLevel level) const;
-
-private:
-    std::vector<TRecordedMessage> messages_;
-};
 
 // What node->WriteTo writes.
 std::string WrittenForm(const TXmlNode& node);
