@@ -30,12 +30,11 @@ using quiddoc::TQuiddoc;
 using quiddoc::testing::ModeOf;
 using quiddoc::testing::RaisesIn;
 using quiddoc::testing::ReadWholeFile;
+using quiddoc::testing::kCannotRunAsNobody;
 using quiddoc::testing::RunUnprivileged;
 using quiddoc::testing::RunWithFileSizeLimit;
 using quiddoc::testing::TTempFolder;
 
-// RunUnprivileged's answer when privileges cannot be dropped.
-constexpr int kCannotRunAsNobody = 100;
 
 const std::string kOldContent = "<old>the file as it was</old>\n";
 

@@ -22,6 +22,7 @@ namespace {
 using quiddoc::testing::ModeOf;
 using quiddoc::testing::ReadWholeFile;
 using quiddoc::testing::RunInChild;
+using quiddoc::testing::kCannotRunAsNobody;
 using quiddoc::testing::RunUnprivileged;
 using quiddoc::testing::RunWithFileSizeLimit;
 using quiddoc::testing::TTempFolder;
@@ -29,8 +30,6 @@ using quiddoc::testing::WriteTempFile;
 
 // The exit status of the tool for a failure of input or output.
 constexpr int kInOutFailure = 2;
-// RunUnprivileged's answer when privileges cannot be dropped.
-constexpr int kCannotRunAsNobody = 100;
 // No file size limit.
 constexpr int64_t kNoLimit = -1;
 
