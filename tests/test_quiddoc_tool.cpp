@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,13 +313,36 @@ TEST(QuiddocTool, FormatWithoutOptionsRoundTripsByteForByte) {
     EXPECT_EQ(ReadWholeFile(inPlace), Quiddoc({"format", "--indent", file}).out);
 }
 
+namespace {
+
+// A format run with options and the output it must give.
+struct TFormatCase {
+    std::vector<std::string> options;
+    const char* expected;
+};
+
+// Formats file with each case's options; formatting the output again with the
+// same options changes nothing.
+void ExpectFormats(const std::string& file, std::span<const TFormatCase> cases) {
+    for (const TFormatCase& c : cases) {
+        std::vector<std::string> args{"format", file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::string shown;
+        for (const std::string& option : c.options) shown += option + " ";
+        const TRun r = Quiddoc(args);
+        EXPECT_EQ(r.status, 0) << shown;
+        EXPECT_EQ(r.out, c.expected) << shown;
+        args[1] = WriteTempFile("format_again.xml", r.out);
+        EXPECT_EQ(Quiddoc(args).out, r.out) << shown;
+    }
+}
+
+}  // namespace
+
 TEST(QuiddocTool, FormatLayoutOptions) {
     const std::string file = WriteTempFile(
         "layout.xml", "<?xml version=\"1.0\"?>\n<doc>\n  <!-- c -->\n  <a k=\"1\">x <!-- d --> y</a>\n  <b></b>\n</doc>\n");
-    struct TCase {
-        std::vector<std::string> options;
-        const char* expected;
-    } cases[] = {
+    const TFormatCase cases[] = {
         {{"--plain"}, "<?xml version=\"1.0\"?>\n<doc><!-- c --><a k=\"1\">x<!-- d -->y</a><b></b></doc>"},
         {{"--indent"}, "<?xml version=\"1.0\"?>\n<doc><!-- c -->\n\t<a k=\"1\">x<!-- d -->y</a>\n\t<b></b>\n</doc>\n"},
         {{"--indent=  "}, "<?xml version=\"1.0\"?>\n<doc><!-- c -->\n  <a k=\"1\">x<!-- d -->y</a>\n  <b></b>\n</doc>\n"},
@@ -326,16 +350,7 @@ TEST(QuiddocTool, FormatLayoutOptions) {
          "<?xml version=\"1.0\"?>\r\n<doc>\r\n  <!-- c -->\r\n  <a k=\"1\">x <!-- d --> y</a>\r\n  <b></b>\r\n</doc>\r\n"},
         {{"--drop-comments", "--plain"}, "<?xml version=\"1.0\"?>\n<doc><a k=\"1\">xy</a><b></b></doc>"},
     };
-    for (const TCase& c : cases) {
-        std::vector<std::string> args{"format", file};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const TRun r = Quiddoc(args);
-        EXPECT_EQ(r.status, 0) << c.options[0];
-        EXPECT_EQ(r.out, c.expected) << c.options[0];
-        // Formatting the output again with the same options changes nothing.
-        args[1] = WriteTempFile("layout_again.xml", r.out);
-        EXPECT_EQ(Quiddoc(args).out, r.out) << c.options[0];
-    }
+    ExpectFormats(file, cases);
 }
 
 TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
@@ -579,10 +594,7 @@ TEST(QuiddocTool, FormatLayoutsKeepTopLevelMarkup) {
     const std::string file = WriteTempFile(
         "toplevel.xml",
         "<?xml version=\"1.0\"?>\n<!-- licence -->\n<?app setting?>\n<doc>\n  <a/>\n</doc>\n<!-- end --> tail \n");
-    struct TCase {
-        std::vector<std::string> options;
-        const char* expected;
-    } cases[] = {
+    const TFormatCase cases[] = {
         {{"--indent"}, "<?xml version=\"1.0\"?>\n<!-- licence -->\n<?app setting?>\n<doc>\n\t<a/>\n</doc>\n<!-- end -->\ntail\n"},
         {{"--plain"}, "<?xml version=\"1.0\"?>\n<!-- licence --><?app setting?><doc><a/></doc><!-- end -->tail"},
         {{"--indent", "--line-breaks=crlf"},
@@ -590,15 +602,7 @@ TEST(QuiddocTool, FormatLayoutsKeepTopLevelMarkup) {
          "tail\r\n"},
         {{"--indent", "--drop-comments"}, "<?xml version=\"1.0\"?>\n<?app setting?>\n<doc>\n\t<a/>\n</doc>\ntail\n"},
     };
-    for (const TCase& c : cases) {
-        std::vector<std::string> args{"format", file};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const TRun r = Quiddoc(args);
-        EXPECT_EQ(r.status, 0) << c.options[0];
-        EXPECT_EQ(r.out, c.expected) << c.options.back();
-        args[1] = WriteTempFile("toplevel_again.xml", r.out);
-        EXPECT_EQ(Quiddoc(args).out, r.out) << c.options.back();
-    }
+    ExpectFormats(file, cases);
 }
 
 TEST(QuiddocTool, CheckIsQuietOnCleanFiles) {
