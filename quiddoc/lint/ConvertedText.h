@@ -1,0 +1,20 @@
+// A loaded text source read a second time as the document read it (same
+// encoding detection, the encoding the document settled on), giving the
+// whole converted text that the load went through piece by piece.
+#pragma once
+
+#include <string>
+
+#include "quiddoc/Quiddoc.h"
+
+namespace quiddoc {
+
+struct TkxConvertedText {
+    std::string Text;       // UTF-8, line ends folded to LF, no byte-order mark
+    bool FromUtf16 = false;  // characters above U+FFFF arrive as surrogate pairs
+};
+
+// Reads source from its start; doc has just loaded it.
+TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc);
+
+}  // namespace quiddoc

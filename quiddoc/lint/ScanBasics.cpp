@@ -1,0 +1,219 @@
+// The pieces every part of the well-formedness scan uses: the cursor,
+// tokens and names, quoted literals, references and the character check.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+#include "quiddoc/lint/WellFormedScan.h"
+#include "quiddoc/lint/XmlCharClasses.h"
+
+namespace quiddoc {
+
+namespace {
+
+// A text that is not XML at all (a binary file, say) would draw a violation
+// every few bytes; the list stops growing here.
+constexpr size_t kMaxViolations = 1000;
+
+bool IsDelimiter(char c) {
+    return std::string_view(" \t\n\r<>/=?\"'&;[]()|,%*+!#").find(c) != std::string_view::npos;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text, bool surrogatePairs) {
+    std::vector<TkxWellFormednessViolation> violations;
+    TkxWellFormedScan(text, surrogatePairs, violations).Run();
+    return violations;
+}
+
+void TkxWellFormedScan::Run() {
+    CheckCharacters();
+    ScanXmlDeclaration();
+    ScanElementTree();
+    // The character check ran over the whole text first.
+    std::stable_sort(out_.begin(), out_.end(),
+                     [](const TkxWellFormednessViolation& a, const TkxWellFormednessViolation& b) {
+                         return a.Offset < b.Offset;
+                     });
+}
+
+void TkxWellFormedScan::Report(size_t at, const char* rule, std::string text) {
+    if (out_.size() > kMaxViolations) return;
+    if (out_.size() == kMaxViolations) {
+        out_.push_back({static_cast<int64_t>(at), "document", "more violations follow; the first ones are listed"});
+        return;
+    }
+    out_.push_back({static_cast<int64_t>(at), rule, std::move(text)});
+}
+
+void TkxWellFormedScan::CheckCharacters() {
+    for (size_t at = 0; at < text_.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text_[at]);
+        if (byte >= 0x20 && byte < 0x80) {
+            ++at;
+            continue;
+        }
+        const TkxDecodedChar c = DecodeXmlChar(text_, at, surrogatePairs_);
+        if (!c.Valid) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
+            Report(at, "Char", std::string("byte ") + hex + " is not UTF-8 (nor of the declared encoding)");
+        } else if (!IsXmlChar(c.Code)) {
+            Report(at, "WFC: Legal Character", "character " + CodePointName(c.Code) + " is not allowed in XML");
+        }
+        at += c.Length;
+    }
+}
+
+bool TkxWellFormedScan::Take(std::string_view s) {
+    if (!LooksAt(s)) return false;
+    pos_ += s.size();
+    return true;
+}
+
+size_t TkxWellFormedScan::SkipBlanks() {
+    const size_t start = pos_;
+    while (!AtEnd() && IsXmlBlank(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    return pos_ - start;
+}
+
+void TkxWellFormedScan::RequireBlanks(const char* rule, const char* where) {
+    if (SkipBlanks() == 0 && !AtEnd()) Report(pos_, rule, std::string("white space required ") + where);
+}
+
+std::string_view TkxWellFormedScan::TakeToken() {
+    const size_t start = pos_;
+    while (!AtEnd() && !IsDelimiter(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+}
+
+bool TkxWellFormedScan::IsName(std::string_view token, bool nmtoken) const {
+    if (token.empty()) return false;
+    for (size_t at = 0; at < token.size();) {
+        const TkxDecodedChar c = DecodeXmlChar(token, at, surrogatePairs_);
+        // Bytes that are no character were reported by the character check.
+        const bool fits = !c.Valid || !IsXmlChar(c.Code) ||
+                          (at == 0 && !nmtoken ? IsNameStartChar(c.Code) : IsNameChar(c.Code));
+        if (!fits) return false;
+        at += c.Length;
+    }
+    return true;
+}
+
+std::string_view TkxWellFormedScan::TakeName(const char* rule, const char* what) {
+    const size_t at = pos_;
+    const std::string_view token = TakeToken();
+    if (token.empty()) {
+        const std::string found = AtEnd() ? std::string("the end of the document") : Quoted(text_.substr(pos_, 1));
+        Report(at, rule, std::string(what) + " expected, found " + found);
+    } else if (!IsName(token)) {
+        Report(at, "Name", Quoted(token) + " is not a valid " + what);
+    }
+    return token;
+}
+
+bool TkxWellFormedScan::TakeQuoted(std::string_view& value, const char* rule, const char* what) {
+    const char quote = Peek();
+    if (quote != '"' && quote != '\'') {
+        Report(pos_, rule, std::string(what) + " must be quoted");
+        return false;
+    }
+    const size_t start = pos_ + 1;
+    const size_t end = text_.find(quote, start);
+    if (end == std::string_view::npos) {
+        Report(pos_, rule, std::string(what) + " has no closing quote");
+        pos_ = text_.size();
+        return false;
+    }
+    value = text_.substr(start, end - start);
+    pos_ = end + 1;
+    return true;
+}
+
+void TkxWellFormedScan::SkipPast(std::string_view terminator) {
+    const size_t end = text_.find(terminator, pos_);
+    pos_ = end == std::string_view::npos ? text_.size() : end + terminator.size();
+}
+
+void TkxWellFormedScan::ScanReference(TReferencePlace place) {
+    const size_t at = pos_;
+    ++pos_;  // "&"
+    if (Take("#")) {
+        const bool hex = Take("x");
+        const size_t start = pos_;
+        while (!AtEnd() && std::isxdigit(static_cast<unsigned char>(Peek())) && (hex || std::isdigit(Peek()))) ++pos_;
+        const std::string_view digits = text_.substr(start, pos_ - start);
+        if (digits.empty() || !Take(";")) {
+            Report(at, "CharRef", "malformed character reference (&#N; or &#xH; expected)");
+            return;
+        }
+        CheckCharReference(at, digits, hex);
+        return;
+    }
+    const std::string_view name = TakeToken();
+    if (name.empty() || !Take(";")) {
+        Report(at, "Reference", "\"&\" does not start a reference (write &amp;)");
+        pos_ = at + 1;
+        return;
+    }
+    if (!IsName(name)) {
+        Report(at + 1, "Name", Quoted(name) + " is not a valid entity name");
+        return;
+    }
+    CheckEntityReference(at, name, place);
+}
+
+void TkxWellFormedScan::CheckCharReference(size_t at, std::string_view digits, bool hex) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    const bool fits = error == std::errc() && end == digits.data() + digits.size() && IsXmlChar(value);
+    if (!fits)
+        Report(at, "WFC: Legal Character",
+               "character reference &#" + std::string(hex ? "x" : "") + std::string(digits) + "; is not a character XML allows");
+}
+
+void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, TReferencePlace place) {
+    if (place == TReferencePlace::EntityValue || TkxEntityTable::IsPredefined(name)) return;
+    const TkxDeclaredEntity* entity = entities_.Find(name);
+    if (!entity) {
+        if (EntityDeclarationsRequired())
+            Report(at, "WFC: Entity Declared", "entity " + Quoted(name) + " is not declared (before this use)");
+        return;
+    }
+    if (entity->Unparsed) {
+        Report(at, "WFC: Parsed Entity", "unparsed entity " + Quoted(name) + " cannot be referred to here");
+        return;
+    }
+    if (place == TReferencePlace::AttributeValue) {
+        if (entity->External) {
+            Report(at, "WFC: No External Entity References",
+                   "external entity " + Quoted(name) + " in an attribute value");
+            return;
+        }
+        if (entity->Replacement.find('<') != std::string::npos) {
+            Report(at, "WFC: No < in Attribute Values", "entity " + Quoted(name) + " puts \"<\" into an attribute value");
+            return;
+        }
+    }
+    if (entities_.IsRecursive(name)) Report(at, "WFC: No Recursion", "entity " + Quoted(name) + " refers to itself");
+}
+
+void TkxWellFormedScan::CheckAttributeValue(size_t at, std::string_view value) {
+    const size_t resume = pos_;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '<') {
+            Report(at + i, "WFC: No < in Attribute Values", "\"<\" in an attribute value (write &lt;)");
+        } else if (value[i] == '&') {
+            pos_ = at + i;
+            ScanReference(TReferencePlace::AttributeValue);
+            i = pos_ - at - 1;
+        }
+    }
+    pos_ = resume;
+}
+
+}  // namespace quiddoc

@@ -1,0 +1,97 @@
+// The scan behind FindWellFormednessViolations: one pass over the converted
+// text with a cursor, reporting each violation where it starts and going on
+// as the tolerant reader would. Its parts live in three files: the shared
+// pieces (ScanBasics.cpp), the document and its elements (DocumentScan.cpp),
+// and the document type with its internal subset (SubsetScan.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiddoc/lint/EntityTable.h"
+#include "quiddoc/lint/WellFormedness.h"
+
+namespace quiddoc {
+
+class TkxWellFormedScan {
+public:
+    TkxWellFormedScan(std::string_view text, bool surrogatePairs, std::vector<TkxWellFormednessViolation>& out)
+        : text_(text), surrogatePairs_(surrogatePairs), out_(out) {}
+
+    void Run();
+
+private:
+    // Where a reference stands: what it may refer to differs.
+    enum class TReferencePlace { Content, AttributeValue, EntityValue };
+    struct TOpenElement {
+        std::string_view Name;
+        size_t Offset;
+    };
+
+    // ---- basics (ScanBasics.cpp) ----
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    char Peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
+    bool LooksAt(std::string_view s) const { return text_.substr(pos_).starts_with(s); }
+    // Takes s when the text continues with it.
+    bool Take(std::string_view s);
+    size_t SkipBlanks();  // the count skipped
+    // Requires at least one blank; reports the production otherwise.
+    void RequireBlanks(const char* rule, const char* where);
+    // The run of bytes up to a delimiter (a blank or a markup character).
+    std::string_view TakeToken();
+    // A token that must be a Name; reports rule when it is not (or is empty).
+    std::string_view TakeName(const char* rule, const char* what);
+    bool IsName(std::string_view token, bool nmtoken = false) const;
+    // A quoted literal after the cursor; false when no quote stands there.
+    bool TakeQuoted(std::string_view& value, const char* rule, const char* what);
+    // After "&": a character or entity reference in the given place.
+    void ScanReference(TReferencePlace place);
+    void CheckCharReference(size_t at, std::string_view digits, bool hex);
+    void CheckEntityReference(size_t at, std::string_view name, TReferencePlace place);
+    // The attribute value between the quotes (value starts at offset at).
+    void CheckAttributeValue(size_t at, std::string_view value);
+    // Moves past the next ">" (or to the end).
+    void SkipPast(std::string_view terminator);
+    void Report(size_t at, const char* rule, std::string text);
+    void CheckCharacters();
+    bool EntityDeclarationsRequired() const { return standalone_ || (!externalSubset_ && !parameterReferenced_); }
+
+    // ---- document, elements and the markup in them (DocumentScan.cpp) ----
+    void ScanXmlDeclaration();
+    void ScanElementTree();
+    void ScanStartTag();
+    void ScanEndTag();
+    void ScanCharData();
+    void ScanComment();
+    void ScanInstruction();
+    void ScanCData();
+
+    // ---- document type (SubsetScan.cpp) ----
+    void ScanDocType();
+    void ScanExternalId(bool publicIdOnlyAllowed);
+    void ScanInternalSubset();
+    void ScanEntityDeclaration();
+    void ScanElementDeclaration();
+    bool ScanContentModel(size_t depth);
+    void ScanAttlistDeclaration();
+    void ScanNotationDeclaration();
+    void ScanDeclarationEnd(const char* rule);
+    std::string ScanEntityValue(std::string_view value, size_t at);
+
+    std::string_view text_;
+    bool surrogatePairs_;
+    std::vector<TkxWellFormednessViolation>& out_;
+    size_t pos_ = 0;
+
+    bool standalone_ = false;
+    bool externalSubset_ = false;
+    bool parameterReferenced_ = false;
+    bool seenDocType_ = false;
+    bool seenRoot_ = false;
+    TkxEntityTable entities_;
+    std::vector<TOpenElement> open_;
+};
+
+}  // namespace quiddoc

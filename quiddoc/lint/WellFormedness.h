@@ -1,0 +1,23 @@
+// The well-formedness constraints of XML 1.0 (fifth edition), checked over a
+// document's text as the reader converted it (UTF-8, line ends folded to LF).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiddoc {
+
+struct TkxWellFormednessViolation {
+    int64_t Offset = 0;  // byte of the text, from 0
+    std::string Rule;    // the production or constraint broken, e.g. "WFC: Unique Att Spec"
+    std::string Text;
+};
+
+// Every violation once, in the order of the text. surrogatePairs: the text
+// came from UTF-16, where a character above U+FFFF arrives as two
+// three-byte surrogate sequences.
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text, bool surrogatePairs);
+
+}  // namespace quiddoc
