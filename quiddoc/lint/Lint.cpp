@@ -76,7 +76,7 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
         if (options_.Strict ? level < mlWarning || (rule.SeenByRules && !binary) : level < options_.Threshold)
             continue;
         TkxPlacedMessage placed = SplitMessagePlace(message.Text);
-        if (binary || !placed.Pos) add(-1, kReaderRule, message.Text, level);
+        if (binary || !placed.Pos) add(-1, kReaderRule, std::move(placed.Text), level);
         else add(*placed.Pos, kReaderRule, std::move(placed.Text), level);
     }
     if (options_.Strict) {
