@@ -3,7 +3,9 @@
 // whole converted text that the load went through piece by piece.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "quiddoc/Quiddoc.h"
 
@@ -11,7 +13,10 @@ namespace quiddoc {
 
 struct TkxConvertedText {
     std::string Text;       // UTF-8, line ends folded to LF, no byte-order mark
-    bool FromUtf16 = false;  // characters above U+FFFF arrive as surrogate pairs
+    bool FromUtf16 = false;
+    // Offsets in Text of the U+FFFD that stands for a UTF-16 surrogate
+    // without its pair (the conversion replaces it without a message).
+    std::vector<int64_t> UnpairedSurrogates;
 };
 
 // Reads source from its start; doc has just loaded it.

@@ -57,8 +57,13 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
         else if (next == 0 && index != 0) Report(at, "XMLDecl", "the XML declaration must start with version");
         SkipBlanks();
         std::string_view value;
-        if (!Take("=") || (SkipBlanks(), !TakeQuoted(value, "XMLDecl", "a pseudo-attribute value"))) {
-            if (LooksAt("=") || !AtEnd()) Report(at, "XMLDecl", Quoted(name) + " needs = and a quoted value");
+        if (!Take("=")) {
+            Report(at, "XMLDecl", Quoted(name) + " needs = and a quoted value");
+            SkipPast("?>");
+            return;
+        }
+        SkipBlanks();
+        if (!TakeQuoted(value, "XMLDecl", "a pseudo-attribute value")) {
             SkipPast("?>");
             return;
         }
@@ -92,8 +97,7 @@ void TkxWellFormedScan::ScanElementTree() {
             Report(at, "WFC: Element Type Match", "end tag without a start tag");
             SkipPast(">");
         } else if (LooksAt("<!")) {
-            Report(at, "document", "markup " + Quoted(text_.substr(at, std::min<size_t>(9, text_.size() - at))) +
-                                       " is not allowed outside the root element");
+            Report(at, "document", "markup " + MarkupAt(at) + " is not allowed outside the root element");
             SkipPast(">");
         } else if (Peek() == '<') {
             if (seenRoot_) Report(at, "document", "a second root element");
@@ -102,8 +106,9 @@ void TkxWellFormedScan::ScanElementTree() {
             while (!open_.empty()) {
                 if (AtEnd()) {
                     for (const TOpenElement& element : open_)
-                        Report(element.Offset, "WFC: Element Type Match",
-                               "start tag " + Quoted(element.Name) + " has no end tag");
+                        if (!truncated_ && !element.Reported)
+                            Report(element.Offset, "WFC: Element Type Match",
+                                   "start tag " + Quoted(element.Name) + " has no end tag");
                     open_.clear();
                     break;
                 }
@@ -114,7 +119,7 @@ void TkxWellFormedScan::ScanElementTree() {
                 else if (Take("<![CDATA[")) ScanCData();
                 else if (Take("<?")) ScanInstruction();
                 else if (LooksAt("<!")) {
-                    Report(pos_, "content", "markup declarations are not allowed inside elements");
+                    Report(pos_, "content", "markup " + MarkupAt(pos_) + " is not allowed inside elements");
                     SkipPast(">");
                 } else ScanStartTag();
             }
@@ -124,7 +129,7 @@ void TkxWellFormedScan::ScanElementTree() {
             pos_ = end;
         }
     }
-    if (!seenRoot_) Report(text_.size(), "document", "no root element");
+    if (!seenRoot_ && !truncated_) Report(text_.size(), "document", "no root element");
 }
 
 void TkxWellFormedScan::ScanStartTag() {
@@ -140,7 +145,8 @@ void TkxWellFormedScan::ScanStartTag() {
     for (;;) {
         const size_t blanks = SkipBlanks();
         if (AtEnd()) {
-            Report(at, "STag", "start tag " + Quoted(name) + " not closed by \">\"");
+            if (truncated_) return;
+            ReportUnclosed(at, "STag", "start tag " + Quoted(name) + " not closed by \">\"");
             return;
         }
         if (Take("/>")) return;
@@ -199,6 +205,7 @@ void TkxWellFormedScan::ScanEndTag() {
     }
     Report(at, "WFC: Element Type Match",
            "end tag " + Quoted(name) + " does not match start tag " + Quoted(open_.back().Name));
+    open_.back().Reported = true;
     // Closes the element it names when one is open; the ones inside it are
     // covered by this report.
     const auto match = std::find_if(open_.rbegin(), open_.rend(), [&](const TOpenElement& e) { return e.Name == name; });
@@ -217,8 +224,7 @@ void TkxWellFormedScan::ScanComment() {
     const size_t at = pos_ - 4;
     const size_t dashes = text_.find("--", pos_);
     if (dashes == std::string_view::npos) {
-        Report(at, "Comment", "comment not closed by \"-->\"");
-        pos_ = text_.size();
+        ReportUnclosed(at, "Comment", "comment not closed by \"-->\"");
         return;
     }
     if (dashes + 2 < text_.size() && text_[dashes + 2] == '>') {
@@ -226,8 +232,9 @@ void TkxWellFormedScan::ScanComment() {
         return;
     }
     Report(dashes, "Comment", "\"--\" inside a comment (or a comment ending \"--->\")");
-    pos_ = dashes + 2;
-    SkipPast("-->");
+    const size_t end = text_.find("-->", dashes + 1);
+    if (end == std::string_view::npos) ReportUnclosed(at, "Comment", "comment not closed by \"-->\"");
+    else pos_ = end + 3;
 }
 
 void TkxWellFormedScan::ScanInstruction() {
@@ -244,8 +251,7 @@ void TkxWellFormedScan::ScanInstruction() {
         Report(pos_, "PI", "white space required after the target " + Quoted(target));
     const size_t end = text_.find("?>", pos_);
     if (end == std::string_view::npos) {
-        Report(at, "PI", "processing instruction not closed by \"?>\"");
-        pos_ = text_.size();
+        ReportUnclosed(at, "PI", "processing instruction not closed by \"?>\"");
         return;
     }
     pos_ = end + 2;
@@ -254,8 +260,7 @@ void TkxWellFormedScan::ScanInstruction() {
 void TkxWellFormedScan::ScanCData() {
     const size_t end = text_.find("]]>", pos_);
     if (end == std::string_view::npos) {
-        Report(pos_ - 9, "CDSect", "CDATA section not closed by \"]]>\"");
-        pos_ = text_.size();
+        ReportUnclosed(pos_ - 9, "CDSect", "CDATA section not closed by \"]]>\"");
         return;
     }
     pos_ = end + 3;

@@ -80,6 +80,8 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
         else add(*placed.Pos, kReaderRule, std::move(placed.Text), level);
     }
     if (options_.Strict) {
+        for (const int64_t offset : converted.UnpairedSurrogates)
+            add(offset, "Char", "UTF-16 surrogate without its pair (read as U+FFFD)", mlFailure);
         wellFormed();
         for (TkxWellFormednessViolation& violation : violations)
             add(binary ? -1 : violation.Offset, std::move(violation.Rule), std::move(violation.Text), mlFailure);

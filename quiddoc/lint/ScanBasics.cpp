@@ -82,7 +82,9 @@ size_t TkxWellFormedScan::SkipBlanks() {
 }
 
 void TkxWellFormedScan::RequireBlanks(const char* rule, const char* where) {
-    if (SkipBlanks() == 0 && !AtEnd()) Report(pos_, rule, std::string("white space required ") + where);
+    // Before ">" something is missing, which what follows reports.
+    if (SkipBlanks() == 0 && !AtEnd() && Peek() != '>' && Peek() != '%')
+        Report(pos_, rule, std::string("white space required ") + where);
 }
 
 std::string_view TkxWellFormedScan::TakeToken() {
@@ -107,7 +109,9 @@ bool TkxWellFormedScan::IsName(std::string_view token, bool nmtoken) const {
 std::string_view TkxWellFormedScan::TakeName(const char* rule, const char* what) {
     const size_t at = pos_;
     const std::string_view token = TakeToken();
-    if (token.empty()) {
+    if (token.empty() && inSubset_ && Peek() == '%') {
+        Report(at, "WFC: PEs in Internal Subset", "parameter-entity reference inside a markup declaration");
+    } else if (token.empty()) {
         const std::string found = AtEnd() ? std::string("the end of the document") : Quoted(text_.substr(pos_, 1));
         Report(at, rule, std::string(what) + " expected, found " + found);
     } else if (!IsName(token)) {
@@ -125,13 +129,22 @@ bool TkxWellFormedScan::TakeQuoted(std::string_view& value, const char* rule, co
     const size_t start = pos_ + 1;
     const size_t end = text_.find(quote, start);
     if (end == std::string_view::npos) {
-        Report(pos_, rule, std::string(what) + " has no closing quote");
-        pos_ = text_.size();
+        ReportUnclosed(pos_, rule, std::string(what) + " has no closing quote");
         return false;
     }
     value = text_.substr(start, end - start);
     pos_ = end + 1;
     return true;
+}
+
+void TkxWellFormedScan::ReportUnclosed(size_t at, const char* rule, std::string text) {
+    Report(at, rule, std::move(text));
+    truncated_ = true;
+    pos_ = text_.size();
+}
+
+std::string TkxWellFormedScan::MarkupAt(size_t at) const {
+    return Quoted(text_.substr(at, std::min<size_t>(9, text_.size() - at)));
 }
 
 void TkxWellFormedScan::SkipPast(std::string_view terminator) {

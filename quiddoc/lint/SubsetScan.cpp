@@ -56,7 +56,9 @@ void TkxWellFormedScan::ScanDocType() {
         SkipBlanks();
     }
     if (Take("[")) {
+        inSubset_ = true;
         ScanInternalSubset();
+        inSubset_ = false;
         SkipBlanks();
     }
     ScanDeclarationEnd("doctypedecl");
@@ -96,7 +98,7 @@ void TkxWellFormedScan::ScanInternalSubset() {
     for (;;) {
         SkipBlanks();
         if (AtEnd()) {
-            Report(pos_, "doctypedecl", "internal subset not closed by \"]\"");
+            ReportUnclosed(pos_, "doctypedecl", "internal subset not closed by \"]\"");
             return;
         }
         const size_t at = pos_;
@@ -124,6 +126,7 @@ void TkxWellFormedScan::ScanInternalSubset() {
 
 void TkxWellFormedScan::ScanDeclarationEnd(const char* rule) {
     SkipBlanks();
+    if (AtEnd() && truncated_) return;
     if (Take(">")) return;
     if (Peek() == '%')
         Report(pos_, "WFC: PEs in Internal Subset", "parameter-entity reference inside a markup declaration");
@@ -259,6 +262,7 @@ bool TkxWellFormedScan::ScanContentModel(size_t depth) {
 void TkxWellFormedScan::ScanAttlistDeclaration() {
     RequireBlanks("AttlistDecl", "after <!ATTLIST");
     TakeName("AttlistDecl", "element name");
+    const size_t reported = out_.size();
     for (;;) {
         const size_t blanks = SkipBlanks();
         if (AtEnd() || Peek() == '>' || Peek() == '%') break;
@@ -270,6 +274,10 @@ void TkxWellFormedScan::ScanAttlistDeclaration() {
         const bool notation = !known && Take("NOTATION");
         if (notation) RequireBlanks("NotationType", "after NOTATION");
         if (!known) {
+            if (Peek() == '%') {
+                Report(pos_, "WFC: PEs in Internal Subset", "parameter-entity reference inside a markup declaration");
+                break;
+            }
             if (!Take("(")) {
                 Report(pos_, "AttType", "attribute type expected");
                 break;
@@ -295,7 +303,8 @@ void TkxWellFormedScan::ScanAttlistDeclaration() {
         if (!TakeQuoted(value, "DefaultDecl", "an attribute default")) break;
         CheckAttributeValue(at, value);
     }
-    ScanDeclarationEnd("AttlistDecl");
+    if (out_.size() == reported) ScanDeclarationEnd("AttlistDecl");
+    else SkipPast(">");
 }
 
 void TkxWellFormedScan::ScanNotationDeclaration() {

@@ -28,6 +28,7 @@ private:
     struct TOpenElement {
         std::string_view Name;
         size_t Offset;
+        bool Reported = false;  // a mismatched end tag already named it
     };
 
     // ---- basics (ScanBasics.cpp) ----
@@ -52,8 +53,13 @@ private:
     void CheckEntityReference(size_t at, std::string_view name, TReferencePlace place);
     // The attribute value between the quotes (value starts at offset at).
     void CheckAttributeValue(size_t at, std::string_view value);
-    // Moves past the next ">" (or to the end).
+    // Moves past the next terminator (or to the end).
     void SkipPast(std::string_view terminator);
+    // A construct that runs to the end of the text: the elements still open
+    // then are no fault of their own.
+    void ReportUnclosed(size_t at, const char* rule, std::string text);
+    // A markup construct named by its first bytes, for messages.
+    std::string MarkupAt(size_t at) const;
     void Report(size_t at, const char* rule, std::string text);
     void CheckCharacters();
     bool EntityDeclarationsRequired() const { return standalone_ || (!externalSubset_ && !parameterReferenced_); }
@@ -90,6 +96,8 @@ private:
     bool parameterReferenced_ = false;
     bool seenDocType_ = false;
     bool seenRoot_ = false;
+    bool inSubset_ = false;
+    bool truncated_ = false;
     TkxEntityTable entities_;
     std::vector<TOpenElement> open_;
 };
