@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/BenchText.h"
-#include "quiddoc/Encodings.h"
-#include "quiddoc/TextHelpers.h"
+#include "quiddoc/text/Encodings.h"
+#include "quiddoc/text/TextHelpers.h"
 
 namespace {
 

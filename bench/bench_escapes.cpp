@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/BenchText.h"
-#include "quiddoc/MarkupEscapes.h"
+#include "quiddoc/text/MarkupEscapes.h"
 
 namespace {
 

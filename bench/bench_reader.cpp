@@ -9,7 +9,7 @@
 
 #include "bench/BenchText.h"
 #include "kxStreams/StringStream.h"
-#include "quiddoc/XmlParser.h"
+#include "quiddoc/reading/XmlParser.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "binxml/BinaryXml.h"
 #include "kxStreams/FastMemStream.h"
 #include "quiddoc/Document.h"
-#include "quiddoc/EncodingTables.h"
 #include "quiddoc/MarkupNodes.h"
+#include "quiddoc/text/EncodingTables.h"
 
 namespace quiddoc {
 

@@ -1,12 +1,6 @@
 #include "quiddoc/Attribute.h"
 
-#include "platform/Stream.h"
-#include "quiddoc/BlankSpans.h"
-#include "quiddoc/MarkupSink.h"
-#include "quiddoc/NodeTraits.h"
-#include "quiddoc/StockNodeWriting.h"
-#include "quiddoc/TextHelpers.h"
-#include "quiddoc/XmlParser.h"
+#include "quiddoc/text/TextHelpers.h"
 
 namespace quiddoc {
 
@@ -22,22 +16,6 @@ std::string TkxAttribute::GetValue() const {
 
 void TkxAttribute::SetValue(std::string_view value) {
     coreValue_.SetMarkupText(EscapeMarkupChars(std::string(value)));
-}
-
-TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
-    nameId_ = IdForText(TrimBlankSpan(reader.TakeUntilCharView('=')));
-    coreValue_.Parse(reader);
-    return this;
-}
-
-void TkxAttribute::WriteTo(TStream& stream) const {
-    if (HasNodeTrait(this, ntExactAttribute)) {
-        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockAttribute(sink, *this, false); });
-        return;
-    }
-    WriteText(stream, GetName());
-    WriteText(stream, "=");
-    coreValue_.WriteTo(stream);
 }
 
 bool TkxAttribute::AcceptsCopyFrom(const TXmlNode& source) const {

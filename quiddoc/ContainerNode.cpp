@@ -4,8 +4,6 @@
 
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
-#include "quiddoc/MarkupSink.h"
-#include "quiddoc/StockNodeWriting.h"
 #include "quiddoc/TextNodes.h"
 
 namespace quiddoc {
@@ -132,10 +130,6 @@ TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
 }
 
 TXmlNode* TkxContainerNode::FirstSubNodeOfKind(TkxNodeKind kind) const { return subNodes_.FirstOfKind(kind); }
-
-void TkxContainerNode::WriteHeadNodes(TStream& stream, int count) const {
-    WithMarkupSink(stream, *this, [this, count](auto& sink) { WriteHeadNodesTo(sink, *this, count); });
-}
 
 bool TkxContainerNode::AcceptsCopyFrom(const TXmlNode& source) const { return IsContainerNode(&source); }
 

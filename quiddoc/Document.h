@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "kxDebug/kxDebug.h"
+#include "kxStringTable/RecentTextIds.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/NodeList.h"
 #include "quiddoc/Options.h"
-#include "quiddoc/RecentTextIds.h"
-#include "quiddoc/TextEncoding.h"
 #include "quiddoc/XmlNode.h"
+#include "quiddoc/text/TextEncoding.h"
 
 namespace quiddoc {
 

@@ -5,7 +5,7 @@
 #include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
-#include "quiddoc/TextRuns.h"
+#include "quiddoc/text/TextRuns.h"
 
 namespace quiddoc {
 

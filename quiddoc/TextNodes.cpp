@@ -1,14 +1,9 @@
 #include "quiddoc/TextNodes.h"
 
-#include "platform/Format.h"
-#include "platform/Stream.h"
 #include "quiddoc/Document.h"
-#include "quiddoc/MarkupSink.h"
 #include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
-#include "quiddoc/StockNodeWriting.h"
-#include "quiddoc/TextHelpers.h"
-#include "quiddoc/XmlParser.h"
+#include "quiddoc/text/TextHelpers.h"
 
 namespace quiddoc {
 
@@ -34,17 +29,7 @@ void TkxCharData::SetName(std::string_view name) {
 
 void TkxCharData::SetValue(std::string_view value) { SetMarkupText(EscapeMarkupChars(std::string(value))); }
 
-void TkxCharData::WriteTo(TStream& stream) const { WriteMarkupText(stream); }
-
 std::string_view TkxCharData::StoredText() const { return TextViewOf(*this, valueId_); }
-
-void TkxCharData::WriteMarkupText(TStream& stream) const {
-    if (!HasNodeTrait(this, ntStockText)) {
-        WriteText(stream, GetMarkupText());
-        return;
-    }
-    WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockText(sink, *this); });
-}
 
 std::string TkxCharData::GetMarkupText() const { return ExpandLineEnds(TextForId(valueId_), DocLineBreakStyle()); }
 
@@ -60,39 +45,6 @@ void TkxCharData::CopyOwnFields(const TXmlNode& source) {
 }
 
 TkxQuotedText::TkxQuotedText(TQuiddoc* document) : TkxCharData(document) {}
-
-TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
-    std::string_view blanks;
-    const char quote = reader.TakeBlanksView(blanks);
-    char delimiter = quote;
-    if (quote == '"') {
-        quoteStyle_ = qsDouble;
-    } else if (quote == '\'') {
-        quoteStyle_ = qsSingle;
-    } else {
-        EmitMessage(this, mlWarning,
-                    FormatText("quote char expected at pos %lld", AsNumber(reader.SourcePos())));
-        if (!ownerDocument_->MendEndTags()) return this;
-        // The unquoted word up to the next space becomes the literal; a byte
-        // that was not taken (end of the source) is not stepped back over.
-        if (!reader.AtEnd()) reader.StepBack();
-        delimiter = ' ';
-    }
-    SetMarkupText(reader.TakeQuotedView(delimiter));
-    return this;
-}
-
-void TkxQuotedText::WriteTo(TStream& stream) const {
-    if (HasNodeTrait(this, ntStockText)) {
-        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockQuotedText(sink, *this); });
-        return;
-    }
-    const char quote = QuoteChar();
-    WriteText(stream, std::string_view(&quote, 1));
-    WriteMarkupText(stream);
-    WriteText(stream, std::string_view(&quote, 1));
-    ReportProgress(stream.Position());
-}
 
 void TkxQuotedText::CopyOwnFields(const TXmlNode& source) {
     TkxCharData::CopyOwnFields(source);

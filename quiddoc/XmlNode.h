@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "kxDebug/kxDebug.h"
-#include "quiddoc/BinaryText.h"
-#include "quiddoc/DateTimeText.h"
 #include "quiddoc/NodeClasses.h"
 #include "quiddoc/NodeKind.h"
 #include "quiddoc/Options.h"
+#include "quiddoc/values/BinaryText.h"
+#include "quiddoc/values/DateTimeText.h"
 
 namespace quiddoc {
 

@@ -3,10 +3,10 @@
 
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
-#include "quiddoc/Encodings.h"
-#include "quiddoc/TextHelpers.h"
-#include "quiddoc/TypedText.h"
 #include "quiddoc/XmlNode.h"
+#include "quiddoc/text/Encodings.h"
+#include "quiddoc/text/TextHelpers.h"
+#include "quiddoc/values/TypedText.h"
 
 namespace quiddoc {
 

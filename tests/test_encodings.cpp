@@ -7,7 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/TextCompare.h"
-#include "quiddoc/Encodings.h"
+#include "quiddoc/text/Encodings.h"
 
 using namespace quiddoc;
 

@@ -9,8 +9,8 @@
 
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/Quiddoc.h"
-#include "quiddoc/TextHelpers.h"
-#include "quiddoc/TextRuns.h"
+#include "quiddoc/text/TextHelpers.h"
+#include "quiddoc/text/TextRuns.h"
 #include "support/CommandRuns.h"
 #include "support/DerivedNodes.h"
 #include "support/TempFiles.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "quiddoc/EncodingTables.h"
 #include "quiddoc/Quiddoc.h"
+#include "quiddoc/text/EncodingTables.h"
 #include "support/CommandRuns.h"
 #include "support/MessageLog.h"
 #include "support/ShortReadStream.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
 #include "kxStringTable/kxStringTable.h"
-#include "quiddoc/EndTagMending.h"
+#include "platform/Exceptions.h"
 #include "quiddoc/Quiddoc.h"
+#include "quiddoc/reading/EndTagMending.h"
 #include "support/LoadTrace.h"
 #include "support/ParamNames.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kxStringTable/RecentTextIds.h"
 #include "kxStringTable/kxStringTable.h"
 #include "quiddoc/Quiddoc.h"
-#include "quiddoc/RecentTextIds.h"
 
 namespace quiddoc {
 namespace {

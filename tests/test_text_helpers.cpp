@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "quiddoc/TextHelpers.h"
+#include "quiddoc/text/TextHelpers.h"
 
 using namespace quiddoc;
 

@@ -10,7 +10,7 @@
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/TextNodes.h"
-#include "quiddoc/TypedText.h"
+#include "quiddoc/values/TypedText.h"
 #include "tests/support/TypedValueSupport.h"
 
 using namespace quiddoc;

@@ -11,7 +11,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/TimeZone.h"
-#include "quiddoc/TypedText.h"
+#include "quiddoc/values/TypedText.h"
 #include "tests/support/TypedValueSupport.h"
 
 using namespace quiddoc;

@@ -8,7 +8,7 @@
 #include "kxStreams/StringStream.h"
 #include "platform/Exceptions.h"
 #include "quiddoc/Document.h"
-#include "quiddoc/XmlParser.h"
+#include "quiddoc/reading/XmlParser.h"
 
 using namespace quiddoc;
 

@@ -6,7 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/CodePageNames.h"
-#include "quiddoc/EncodingTables.h"
+#include "quiddoc/text/EncodingTables.h"
 #include "tools/Arguments.h"
 
 namespace quiddoc::tool {

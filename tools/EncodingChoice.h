@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "quiddoc/TextEncoding.h"
+#include "quiddoc/text/TextEncoding.h"
 
 namespace quiddoc::tool {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "kxStreams/StringStream.h"
-#include "quiddoc/BlankSpans.h"
 #include "quiddoc/ContainerNode.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
+#include "quiddoc/text/BlankSpans.h"
 
 namespace quiddoc::tool {
 

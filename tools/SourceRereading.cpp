@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "quiddoc/XmlParser.h"
+#include "quiddoc/reading/XmlParser.h"
 #include "tools/Utf8Validator.h"
 
 namespace quiddoc::tool {

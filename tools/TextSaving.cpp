@@ -1,6 +1,6 @@
 #include "tools/TextSaving.h"
 
-#include "quiddoc/XmlWriter.h"
+#include "quiddoc/writing/XmlWriter.h"
 #include "tools/OutputTarget.h"
 #include "tools/ToolCommand.h"
 

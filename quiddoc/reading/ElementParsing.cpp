@@ -1,0 +1,120 @@
+// Reading an element's start tag and the text runs between its markup.
+#include <memory>
+#include <string>
+
+#include "platform/Format.h"
+#include "quiddoc/Attribute.h"
+#include "quiddoc/Element.h"
+#include "quiddoc/TextNodes.h"
+#include "quiddoc/reading/XmlParser.h"
+#include "quiddoc/text/BlankSpans.h"
+
+namespace quiddoc {
+
+namespace {
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool EndsTagContent(char c) { return c == '!' || c == '/' || c == '>' || c == '?'; }
+
+void ReportIllegalEndTag(TXmlNode& node, TkxXmlParser& reader, char offending) {
+    const char text[2] = {offending, '\0'};
+    node.EmitMessage(&node, mlWarning,
+                     FormatText("illegal end tag (\"%s\") at line %lld (streampos %lld)", text,
+                                AsNumber(reader.SourceLine()), AsNumber(reader.SourcePos())));
+}
+
+}  // namespace
+
+char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
+    while (!reader.AtEnd()) {
+        std::string_view blanks;
+        const char next = reader.TakeBlanksView(blanks);
+        if (!blanks.empty() && blanks != " ") {
+            EmitMessage(this, mlHint,
+                        FormatText("non-default chardata at line %lld (pos %lld)", AsNumber(reader.SourceLine()),
+                                   AsNumber(reader.SourcePos())));
+            if (DocKeepsWhitespace()) {
+                auto whiteSpace = TkxWhiteSpace::Create(ownerDocument_);
+                TkxWhiteSpace* added = whiteSpace.get();
+                AddSubNode(std::move(whiteSpace));
+                SetHeadCount(HeadCount() + 1);
+                added->SetMarkupText(blanks);  // blanks need no escaping
+            }
+        }
+        if (EndsTagContent(next)) return next;
+        // The source ended inside the tag: no attribute remnant is made.
+        if (reader.AtEnd()) break;
+        if (IsQuote(next)) {
+            EmitMessage(this, mlWarning, FormatText("illegal quote at pos %lld", AsNumber(reader.SourcePos())));
+            continue;
+        }
+        reader.StepBack();  // next is the first byte of an attribute name
+        auto attribute = TkxAttribute::Create(ownerDocument_);
+        TkxAttribute* added = attribute.get();
+        AddAttr(std::move(attribute));
+        NotifyNodeCreated(added);
+        added->Parse(reader);
+        NotifyNodeComplete(added);
+    }
+    return 0;
+}
+
+bool TkxElement::ParseStartTag(TkxXmlParser& reader) {
+    reader.DiscardConsumed();
+    SetValueIndex(-1);
+    SetName(TrimBlankSpan(reader.TakeNameView()));
+    NotifyNodeCreated(this);
+    const char ending = ParseTagContent(reader);
+    SetHeadCount(SubNodeCount());
+    switch (ending) {
+        case '>': return true;
+        case '/': {
+            const char next = reader.TakeChar();
+            if (next == '>') {
+                SetNodeClosingStyle(csSelfClose);
+                ReportProgress(reader.SourcePos());
+            } else {
+                ReportIllegalEndTag(*this, reader, next);
+            }
+            return false;
+        }
+        default: ReportIllegalEndTag(*this, reader, ending); return false;
+    }
+}
+
+TXmlNode* TkxElement::Parse(TkxXmlParser& reader) {
+    if (!ParseStartTag(reader)) return this;
+    TXmlNode* closed = ParseSubNodes(reader, ElementChildKinds);
+    ReportProgress(reader.SourcePos());
+    return closed;
+}
+
+void TkxElement::ParseTextRun(TkxXmlParser& reader) {
+    const TkxBlankSpans run = SplitBlankSpans(reader.TakeUntilCharView('<'));
+    // Intern all parts before anything is added: the view lives in the
+    // reader's buffer.
+    const bool keepBlanks = DocKeepsWhitespace();
+    const int32_t leadingId = keepBlanks ? IdForText(run.Leading) : 0;
+    const int32_t coreId = IdForText(run.Core);
+    const int32_t trailingId = keepBlanks ? IdForText(run.Trailing) : 0;
+
+    auto appendWhiteSpace = [this](int32_t id) {
+        auto whiteSpace = TkxWhiteSpace::Create(ownerDocument_);
+        whiteSpace->SetValueId(id);
+        AddSubNode(std::move(whiteSpace));
+    };
+    if (leadingId != 0) appendWhiteSpace(leadingId);
+    if (coreId != 0) {
+        auto text = TkxCharData::Create(ownerDocument_);
+        TkxCharData* added = text.get();
+        text->SetValueId(coreId);
+        const int index = AddSubNode(std::move(text));
+        if (ValueIndex() == -1) SetValueIndex(index);
+        NotifyNodeCreated(added);
+        NotifyNodeComplete(added);
+    }
+    if (trailingId != 0) appendWhiteSpace(trailingId);
+}
+
+}  // namespace quiddoc
