@@ -1,3 +1,4 @@
+// The class of each node kind: what loading makes for the markup it meets.
 #include "quiddoc/NodeClasses.h"
 
 #include "quiddoc/Attribute.h"
