@@ -1,11 +1,14 @@
 // TAVO: loads one XML file and prints its element tree as flat lines.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <unistd.h>
 
 #include "app/ConsoleOutput.h"
+#include "app/DumpRoute.h"
+#include "app/StreamDump.h"
 #include "app/TreeDump.h"
 #include "quiddoc/Quiddoc.h"
 
@@ -49,6 +52,13 @@ int RunTool(int argc, char** argv) {
         // reachable from here, so leak checkers do not count it.
         static TQuiddoc* const document = new TQuiddoc;
         TQuiddoc& doc = *document;
+        if (ChooseDumpRoute(std::getenv("TAVO_STREAM"), argv[1]) == TDumpRoute::Stream) {
+            // The same lines from a stream, in memory that does not grow
+            // with the file.
+            StreamDumpFile(doc, argv[1], out);
+            out.Flush();
+            return 0;
+        }
         // Text read in wmIndented keeps no whitespace nodes and is stored
         // trimmed: the elements, values and attributes that reading as read
         // and stripping afterwards give, without making and deleting the

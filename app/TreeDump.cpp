@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "app/DumpLines.h"
+
 #include "quiddoc/Quiddoc.h"
 
 namespace quiddoc {
@@ -31,23 +33,10 @@ struct TDumpFrame {
 
 // Writes the node's own line and its attribute lines, all on `path`.
 void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out, std::string& scratch) {
-    out.Write(path);
-    out.Write(".");
-    out.Write(node->NameView(scratch));
-    out.Write("=");
+    WriteElementLineStart(out, path, node->NameView(scratch));
     out.Write(node->ValueView(scratch));
-    out.Write("\r\n");
-    const int count = node->SubNodeCount();
-    for (int i = 0; i < count; ++i) {
-        TXmlNode* sub = node->SubNodeAt(i);
-        if (sub->GetKind() != TkxNodeKind::Attribute) continue;
-        out.Write(path);
-        out.Write("->");
-        out.Write(sub->NameView(scratch));
-        out.Write("=[");
-        out.Write(sub->ValueView(scratch));
-        out.Write("]\r\n");
-    }
+    out.Write(kDumpLineEnd);
+    WriteAttributeLines(out, *node, path, scratch);
 }
 
 }  // namespace

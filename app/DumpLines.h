@@ -1,0 +1,41 @@
+// The lines of the flat dump, for any writer with Write(std::string_view):
+// "<path>.<name>=<value>" per element, "<path>-><name>=[<value>]" per
+// attribute, each ending with CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "quiddoc/XmlNode.h"
+
+namespace quiddoc {
+
+inline constexpr std::string_view kDumpLineEnd = "\r\n";
+
+// The element's line up to its value: "<path>.<name>=".
+template <class TWriter>
+void WriteElementLineStart(TWriter& out, std::string_view path, std::string_view name) {
+    out.Write(path);
+    out.Write(".");
+    out.Write(name);
+    out.Write("=");
+}
+
+// One line per attribute among the node's sub-nodes, in order, on path.
+template <class TWriter>
+void WriteAttributeLines(TWriter& out, const TXmlNode& node, std::string_view path, std::string& scratch) {
+    const int count = node.SubNodeCount();
+    for (int i = 0; i < count; ++i) {
+        const TXmlNode* sub = node.SubNodeAt(i);
+        if (sub->GetKind() != TkxNodeKind::Attribute) continue;
+        out.Write(path);
+        out.Write("->");
+        out.Write(sub->NameView(scratch));
+        out.Write("=[");
+        out.Write(sub->ValueView(scratch));
+        out.Write("]");
+        out.Write(kDumpLineEnd);
+    }
+}
+
+}  // namespace quiddoc

@@ -1,0 +1,52 @@
+// Where the streamed dump writes its lines. An element's line needs its
+// value, which may come after child elements whose lines follow the
+// element's own. Lines go straight to the console until such a line has to
+// wait: from then on everything is recorded in a spool (TSpoolStore) with a
+// hole for each waiting value, and the spool is played back in order once
+// the outermost waiting value is known. Memory stays at the store's limit
+// whatever the document; the temporary file holds at most the lines inside
+// the outermost waiting element.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/ConsoleOutput.h"
+#include "app/SpoolStore.h"
+
+namespace quiddoc {
+
+class TDumpSpool {
+public:
+    using THole = uint64_t;
+
+    explicit TDumpSpool(TConsoleOutput& out, size_t memoryLimit = size_t{1} << 20);
+    TDumpSpool(const TDumpSpool&) = delete;
+    TDumpSpool& operator=(const TDumpSpool&) = delete;
+
+    void Write(std::string_view text) {
+        if (openHoles_ == 0) out_.Write(text);
+        else Record(text);
+    }
+    // A place for a value not known yet, at the current end of the output.
+    THole OpenHole();
+    // The value of a hole; when it was the last open one, everything
+    // recorded reaches the console.
+    void FillHole(THole hole, std::string_view value);
+    bool Spooling() const { return openHoles_ > 0; }
+    const TSpoolStore& Store() const { return store_; }
+
+private:
+    void Record(std::string_view text);
+    // Writes the gathered text as one record.
+    void EndTextRecord();
+    void PlayBack();
+
+    TConsoleOutput& out_;
+    TSpoolStore store_;
+    std::string text_;  // text gathered for the next text record
+    int64_t openHoles_ = 0;
+};
+
+}  // namespace quiddoc

@@ -1,0 +1,71 @@
+#include "app/StreamDump.h"
+
+#include "app/DumpLines.h"
+#include "platform/FileStream.h"
+#include "quiddoc/Document.h"
+#include "quiddoc/Element.h"
+#include "quiddoc/streaming/StreamReader.h"
+
+namespace quiddoc {
+
+void TStreamDump::StartElement(TkxElement& element, int depth) {
+    if (depth == 0) {
+        if (rootDone_) return;
+        inRoot_ = true;
+        path_ = "Root";
+    } else if (!inRoot_) {
+        return;
+    }
+    // The parent's line comes before its children's.
+    if (!frames_.empty() && !frames_.back().LinesWritten) WriteLines(frames_.back(), false);
+    frames_.push_back({&element, path_.size(), false, false, 0});
+    path_ += '.';
+    path_ += element.NameView(nameScratch_);
+}
+
+void TStreamDump::EndElement(TkxElement& element, int depth, bool) {
+    if (!inRoot_) return;
+    TFrame& frame = frames_.back();
+    if (!frame.LinesWritten) {
+        WriteLines(frame, true);
+    } else if (frame.Waiting) {
+        out_.FillHole(frame.Hole, element.ValueView(valueScratch_));
+    }
+    path_.resize(frame.PathLength);
+    frames_.pop_back();
+    if (depth == 0) {
+        inRoot_ = false;
+        rootDone_ = true;
+    }
+}
+
+void TStreamDump::WriteLines(TFrame& frame, bool valueFinal) {
+    const TkxElement& element = *frame.Element;
+    const std::string_view path = std::string_view(path_).substr(0, frame.PathLength);
+    WriteElementLineStart(out_, path, element.NameView(nameScratch_));
+    // Once an element has its value node, later content cannot change it.
+    if (valueFinal || element.ValueIndex() >= 0) {
+        out_.Write(element.ValueView(valueScratch_));
+    } else {
+        frame.Hole = out_.OpenHole();
+        frame.Waiting = true;
+    }
+    out_.Write(kDumpLineEnd);
+    WriteAttributeLines(out_, element, path, valueScratch_);
+    frame.LinesWritten = true;
+}
+
+void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out) {
+    doc.SetWhitespaceMode(wmIndented);
+    TDumpSpool spool(out);
+    TStreamDump dump(spool);
+    TkxStreamReader reader(doc, dump);
+    reader.ReadStream(source);
+}
+
+void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out) {
+    TFileStream file(fileName, fmOpenRead);
+    StreamDumpSource(doc, file, out);
+}
+
+}  // namespace quiddoc
