@@ -103,6 +103,9 @@ TEST(Lint, StrictFindsEachViolationOnceWithRuleAndPlace) {
         {"<!DOCTYPE r [<![IGNORE[x]]>]><r/>", "intSubset", 1, 14},
         {"<!DOCTYPE r [<!ELEMENT r (a|b,c)>]><r/>", "children", 1, 30},
         {"<r><![CDATA[x</r>", "CDSect", 1, 4},
+        {"<!DOCTYPE r [<!ENTITY e \"<b>\">]><r>&e;</r>", "WFC: Element Type Match", 1, 36},
+        {"<!DOCTYPE r [%p;]><r/>", "WFC: Entity Declared", 1, 14},
+        {"<!DOCTYPE r [<!ENTITY % p \"<!ELEMENT r ANY\"> %p;]><r/>", "elementdecl", 1, 46},
     };
     for (const TViolationCase& c : cases) {
         SCOPED_TRACE(c.Document);
@@ -179,7 +182,7 @@ TEST(Lint, SizesAroundBufferBoundaries) {
 // each message; the reader's complaints about a document that keeps every
 // rule are its own limits and stay information.
 TEST(Lint, ReaderFindingsFollowTheClassOfEachMessage) {
-    const std::string parameterEntity = "<!DOCTYPE r [<!ENTITY % p \"x\"> %p; ]><r/>";
+    const std::string parameterEntity = "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'v'>\"> %p; ]><r>&e;</r>";
     EXPECT_EQ(Describe(LintBytes(parameterEntity, kReader)), "");
     const std::vector<TkxLintFinding> asInfo = LintBytes(parameterEntity, {false, mlInfo});
     EXPECT_TRUE(std::any_of(asInfo.begin(), asInfo.end(), [](const TkxLintFinding& f) {

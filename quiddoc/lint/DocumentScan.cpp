@@ -103,26 +103,7 @@ void TkxWellFormedScan::ScanElementTree() {
             if (seenRoot_) Report(at, "document", "a second root element");
             seenRoot_ = true;
             ScanStartTag();
-            while (!open_.empty()) {
-                if (AtEnd()) {
-                    for (const TOpenElement& element : open_)
-                        if (!truncated_ && !element.Reported)
-                            Report(element.Offset, "WFC: Element Type Match",
-                                   "start tag " + Quoted(element.Name) + " has no end tag");
-                    open_.clear();
-                    break;
-                }
-                if (Peek() == '&') ScanReference(TReferencePlace::Content);
-                else if (Peek() != '<') ScanCharData();
-                else if (LooksAt("</")) ScanEndTag();
-                else if (Take("<!--")) ScanComment();
-                else if (Take("<![CDATA[")) ScanCData();
-                else if (Take("<?")) ScanInstruction();
-                else if (LooksAt("<!")) {
-                    Report(pos_, "content", "markup " + MarkupAt(pos_) + " is not allowed inside elements");
-                    SkipPast(">");
-                } else ScanStartTag();
-            }
+            ScanContent();
         } else {
             const size_t end = std::min(text_.find('<', pos_), text_.size());
             Report(at, "document", seenRoot_ ? "text after the root element" : "text before the root element");
@@ -130,6 +111,31 @@ void TkxWellFormedScan::ScanElementTree() {
         }
     }
     if (!seenRoot_ && !truncated_) Report(text_.size(), "document", "no root element");
+}
+
+void TkxWellFormedScan::ScanContent() {
+    // A replacement text is content from its start to its end; in the
+    // document, content ends with the root element's end tag.
+    while (replacement_ || !open_.empty()) {
+        if (AtEnd()) {
+            for (const TOpenElement& element : open_)
+                if (!truncated_ && !element.Reported)
+                    Report(element.Offset, "WFC: Element Type Match",
+                           "start tag " + Quoted(element.Name) + " has no end tag");
+            open_.clear();
+            return;
+        }
+        if (Peek() == '&') ScanReference(TReferencePlace::Content);
+        else if (Peek() != '<') ScanCharData();
+        else if (LooksAt("</")) ScanEndTag();
+        else if (Take("<!--")) ScanComment();
+        else if (Take("<![CDATA[")) ScanCData();
+        else if (Take("<?")) ScanInstruction();
+        else if (LooksAt("<!")) {
+            Report(pos_, "content", "markup " + MarkupAt(pos_) + " is not allowed inside elements");
+            SkipPast(">");
+        } else ScanStartTag();
+    }
 }
 
 void TkxWellFormedScan::ScanStartTag() {
@@ -198,6 +204,10 @@ void TkxWellFormedScan::ScanEndTag() {
     if (!Take(">")) {
         Report(pos_, "ETag", "end tag " + Quoted(name) + " not closed by \">\"");
         if (Peek() != '<') SkipPast(">");
+    }
+    if (open_.empty()) {
+        Report(at, "WFC: Element Type Match", "end tag " + Quoted(name) + " without a start tag");
+        return;
     }
     if (open_.back().Name == name) {
         open_.pop_back();

@@ -191,7 +191,7 @@ void TkxWellFormedScan::CheckCharReference(size_t at, std::string_view digits, b
 
 void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, TReferencePlace place) {
     if (place == TReferencePlace::EntityValue || TkxEntityTable::IsPredefined(name)) return;
-    const TkxDeclaredEntity* entity = entities_.Find(name);
+    const TkxDeclaredEntity* entity = entities_->Find(name);
     if (!entity) {
         if (EntityDeclarationsRequired())
             Report(at, "WFC: Entity Declared", "entity " + Quoted(name) + " is not declared (before this use)");
@@ -212,7 +212,44 @@ void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, T
             return;
         }
     }
-    if (entities_.IsRecursive(name)) Report(at, "WFC: No Recursion", "entity " + Quoted(name) + " refers to itself");
+    if (entities_->IsRecursive(name)) {
+        Report(at, "WFC: No Recursion", "entity " + Quoted(name) + " refers to itself");
+        return;
+    }
+    if (place == TReferencePlace::Content && !entity->External) CheckReplacement(at, name, entity->Replacement, false);
+}
+
+void TkxWellFormedScan::CheckReplacement(size_t at, std::string_view name, const std::string& text, bool parameter) {
+    // Chains of entities deeper than this are checked down to here.
+    constexpr size_t kMaxReplacementDepth = 16;
+    const std::string key = (parameter ? "%" : "&") + std::string(name);
+    if (replacementDepth_ >= kMaxReplacementDepth ||
+        std::find(checkedReplacements_.begin(), checkedReplacements_.end(), key) != checkedReplacements_.end())
+        return;
+    checkedReplacements_.push_back(key);
+    std::vector<TkxWellFormednessViolation> inner;
+    ScanReplacement(*this, text, parameter, inner);
+    if (!inner.empty())
+        Report(at, inner[0].Rule.c_str(),
+               "in the replacement text of " + Quoted((parameter ? "%" : "&") + std::string(name) + ";") + ": " +
+                   inner[0].Text);
+}
+
+void TkxWellFormedScan::ScanReplacement(TkxWellFormedScan& parent, std::string_view text, bool parameter,
+                                        std::vector<TkxWellFormednessViolation>& out) {
+    TkxWellFormedScan scan(text, parent.surrogatePairs_, out);
+    scan.standalone_ = parent.standalone_;
+    scan.externalSubset_ = parent.externalSubset_;
+    scan.parameterReferenced_ = parent.parameterReferenced_;
+    scan.externalParameterReferenced_ = parent.externalParameterReferenced_;
+    scan.entities_ = parent.entities_;
+    scan.parameterEntities_ = parent.parameterEntities_;
+    scan.checkedReplacements_ = parent.checkedReplacements_;
+    scan.replacement_ = true;
+    scan.replacementDepth_ = parent.replacementDepth_ + 1;
+    scan.inSubset_ = parameter;
+    if (parameter) scan.ScanInternalSubset();
+    else scan.ScanContent();
 }
 
 void TkxWellFormedScan::CheckAttributeValue(size_t at, std::string_view value) {

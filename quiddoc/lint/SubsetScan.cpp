@@ -98,11 +98,15 @@ void TkxWellFormedScan::ScanInternalSubset() {
     for (;;) {
         SkipBlanks();
         if (AtEnd()) {
-            ReportUnclosed(pos_, "doctypedecl", "internal subset not closed by \"]\"");
+            if (!replacement_) ReportUnclosed(pos_, "doctypedecl", "internal subset not closed by \"]\"");
             return;
         }
         const size_t at = pos_;
-        if (Take("]")) return;
+        if (Take("]")) {
+            if (!replacement_) return;
+            Report(at, "markupdecl", "\"]\" in a parameter entity's replacement text");
+            continue;
+        }
         if (Take("<!--")) ScanComment();
         else if (Take("<?")) ScanInstruction();
         else if (Take("<!ENTITY")) ScanEntityDeclaration();
@@ -110,9 +114,9 @@ void TkxWellFormedScan::ScanInternalSubset() {
         else if (Take("<!ATTLIST")) ScanAttlistDeclaration();
         else if (Take("<!NOTATION")) ScanNotationDeclaration();
         else if (Take("%")) {
-            TakeName("PEReference", "parameter-entity name");
+            const std::string_view name = TakeName("PEReference", "parameter-entity name");
             if (!Take(";")) Report(at, "PEReference", "parameter-entity reference not closed by \";\"");
-            parameterReferenced_ = true;
+            else ScanParameterReference(at, name);
         } else if (LooksAt("<![")) {
             Report(at, "intSubset", "conditional sections are not allowed in the internal subset");
             SkipPast("]]>");
@@ -122,6 +126,23 @@ void TkxWellFormedScan::ScanInternalSubset() {
             pos_ = end == std::string_view::npos ? text_.size() : text_[end] == '>' ? end + 1 : end;
         }
     }
+}
+
+void TkxWellFormedScan::ScanParameterReference(size_t at, std::string_view name) {
+    parameterReferenced_ = true;
+    const TkxDeclaredEntity* entity = parameterEntities_->Find(name);
+    if (!entity) {
+        // Only an external subset or an external parameter entity read
+        // before could have declared it.
+        if (!externalSubset_ && !externalParameterReferenced_ && !standalone_)
+            Report(at, "WFC: Entity Declared", "parameter entity " + Quoted(name) + " is not declared (before this use)");
+        return;
+    }
+    if (entity->External) {
+        externalParameterReferenced_ = true;
+        return;
+    }
+    CheckReplacement(at, name, entity->Replacement, true);
 }
 
 void TkxWellFormedScan::ScanDeclarationEnd(const char* rule) {
@@ -190,7 +211,7 @@ void TkxWellFormedScan::ScanEntityDeclaration() {
         }
     }
     ScanDeclarationEnd("EntityDecl");
-    if (!parameter && !name.empty()) entities_.Declare(std::string(name), std::move(entity));
+    if (!name.empty()) (parameter ? parameterEntities_ : entities_)->Declare(std::string(name), std::move(entity));
 }
 
 void TkxWellFormedScan::ScanElementDeclaration() {

@@ -22,6 +22,13 @@ public:
 
     void Run();
 
+    // The replacement text of an entity referred to in content (or of a
+    // parameter entity referred to in the internal subset) must itself be
+    // content (markup declarations); a scan of it with the declarations and
+    // facts of the document so far. Its violations go to out.
+    static void ScanReplacement(TkxWellFormedScan& parent, std::string_view text, bool parameter,
+                                std::vector<TkxWellFormednessViolation>& out);
+
 private:
     // Where a reference stands: what it may refer to differs.
     enum class TReferencePlace { Content, AttributeValue, EntityValue };
@@ -67,6 +74,7 @@ private:
     // ---- document, elements and the markup in them (DocumentScan.cpp) ----
     void ScanXmlDeclaration();
     void ScanElementTree();
+    void ScanContent();
     void ScanStartTag();
     void ScanEndTag();
     void ScanCharData();
@@ -78,6 +86,7 @@ private:
     void ScanDocType();
     void ScanExternalId(bool publicIdOnlyAllowed);
     void ScanInternalSubset();
+    void ScanParameterReference(size_t at, std::string_view name);
     void ScanEntityDeclaration();
     void ScanElementDeclaration();
     bool ScanContentModel(size_t depth);
@@ -85,6 +94,8 @@ private:
     void ScanNotationDeclaration();
     void ScanDeclarationEnd(const char* rule);
     std::string ScanEntityValue(std::string_view value, size_t at);
+    // Checks the replacement text of an entity at its first reference (at).
+    void CheckReplacement(size_t at, std::string_view name, const std::string& text, bool parameter);
 
     std::string_view text_;
     bool surrogatePairs_;
@@ -97,8 +108,17 @@ private:
     bool seenDocType_ = false;
     bool seenRoot_ = false;
     bool inSubset_ = false;
+    bool replacement_ = false;  // scanning an entity's replacement text
+    size_t replacementDepth_ = 0;
     bool truncated_ = false;
-    TkxEntityTable entities_;
+    // The declarations: a scan of a replacement text shares its parent's.
+    TkxEntityTable ownEntities_;
+    TkxEntityTable ownParameterEntities_;
+    TkxEntityTable* entities_ = &ownEntities_;
+    TkxEntityTable* parameterEntities_ = &ownParameterEntities_;
+    bool externalParameterReferenced_ = false;
+    // Entities whose replacement text was checked (at their first reference).
+    std::vector<std::string> checkedReplacements_;
     std::vector<TOpenElement> open_;
 };
 
