@@ -1,10 +1,9 @@
 #include "quiddoc/Document.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "kxStringTable/kxStringTable.h"
-#include "platform/TextCompare.h"
+#include "quiddoc/ClosedNameList.h"
 #include "quiddoc/DtdNodes.h"
 #include "quiddoc/MarkupNodes.h"
 #include "quiddoc/NodeArena.h"
@@ -32,28 +31,6 @@ constexpr bool kDefaultResolveCharRefs = false;
 
 }  // namespace
 
-size_t TkxClosedNameList::Find(std::string_view name, bool& found) const {
-    auto it = std::lower_bound(names_.begin(), names_.end(), name, [](const std::string& entry, std::string_view probe) {
-        return CompareTextNoCase(entry, probe) < 0;
-    });
-    found = it != names_.end() && CompareTextNoCase(*it, name) == 0;
-    return static_cast<size_t>(it - names_.begin());
-}
-
-bool TkxClosedNameList::Add(std::string_view name) {
-    bool found = false;
-    size_t index = Find(name, found);
-    if (found) return false;
-    names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(index), std::string(name));
-    return true;
-}
-
-bool TkxClosedNameList::Contains(std::string_view name) const {
-    bool found = false;
-    Find(name, found);
-    return found;
-}
-
 TQuiddoc::TQuiddoc(TComponent* owner) : TQuiddoc(owner, false, false, true, {}) {}
 
 TQuiddoc::TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocType, bool newWithRoot,
@@ -78,6 +55,10 @@ TkxNodeArena& TQuiddoc::NodeArena() {
     if (!nodeArena_) nodeArena_ = TkxNodeArena::Create();
     return *nodeArena_;
 }
+
+void TQuiddoc::CreateClosedNameList() { closedNames_ = std::make_unique<TkxClosedNameList>(); }
+
+void TQuiddoc::ReleaseClosedNameList() { closedNames_.reset(); }
 
 void TQuiddoc::ApplyDefaults() {
     emptyElementClose_ = kDefaultEmptyElementClose;

@@ -22,6 +22,7 @@
 namespace quiddoc {
 
 class TkxSymbolTable;
+class TkxClosedNameList;
 class TkxNodeArena;
 class TkxXmlParser;
 class TkxBinaryXml;
@@ -30,24 +31,12 @@ class TkxContainerNode;
 class TkxDeclaration;
 class TStream;
 
+namespace internal {
+class TkxDocumentInternals;
+}
+
 using TkxNodeEvent = std::function<void(TQuiddoc* document, TXmlNode* node)>;
 using TkxProgressEvent = std::function<void(TQuiddoc* document, int64_t position)>;
-
-// Sorted list of element names, compared without regard to ASCII letter case;
-// adding a name already present changes nothing.
-class TkxClosedNameList {
-public:
-    // False when an equal name was present already.
-    bool Add(std::string_view name);
-    bool Contains(std::string_view name) const;
-    int Count() const { return static_cast<int>(names_.size()); }
-    const std::string& NameAt(int index) const { return names_[static_cast<size_t>(index)]; }
-
-private:
-    // Index of name, or of where it would be inserted; found tells which.
-    size_t Find(std::string_view name, bool& found) const;
-    std::vector<std::string> names_;
-};
 
 class TQuiddoc : public TDebugComponent {
 public:
@@ -108,30 +97,11 @@ public:
     TXmlNode* NextNode(const TXmlNode* node) const { return nodes_.NextInTree(node); }
     TkxNodeList& TopLevelNodes() { return nodes_; }
     const TkxNodeList& TopLevelNodes() const { return nodes_; }
+    // The string table in which the nodes keep their names and values.
     TkxSymbolTable* SymbolTable() const { return symbols_.get(); }
-    // The id of text in the string table (0 without table); while a text
-    // source is read, repeated texts are found through a small memory of
-    // recent ones first.
-    int32_t IdForText(std::string_view text);
-    // Where this document's nodes are stored; made on first use.
-    TkxNodeArena& NodeArena();
-
-    // Loading internals: the top-level loop, and the whitespace stripping
-    // run when the document leaves wmAsRead.
-    void ParseTopLevel(TkxXmlParser& reader);
-    void StripWhitespace();
-    // Every top-level node's WriteTo, in order.
-    void WriteTopLevelNodes(TStream& stream);
     // Hands this document to the codec and clears its coder events (only
-    // warns when BinaryUnavailable is set).
+    // warns when BinaryUnavailable is set); a coder set afterwards stays.
     void PrepareBinaryCodec(TkxBinaryXml& codec);
-    // After a binary load: saving as text uses the encoding the declaration names.
-    void AdoptDeclaredEncoding();
-
-    // Events, fired with this document as sender when set.
-    void FireNodeCreated(TXmlNode* node);
-    void FireNodeComplete(TXmlNode* node);
-    void FireProgress(int64_t position);
 
     // Options.
     bool KeepsWhitespace() const { return whitespaceMode_ == wmAsRead; }
@@ -188,17 +158,44 @@ public:
     bool ResolveCharRefs() const { return resolveCharRefs_; }
     void SetResolveCharRefs(bool value) { resolveCharRefs_ = value; }
 
-    // Names of elements to re-close; exists only during a text load with
-    // MendEndTags (nullptr otherwise).
-    TkxClosedNameList* ClosedNameList() const { return closedNames_.get(); }
-    void CreateClosedNameList() { closedNames_ = std::make_unique<TkxClosedNameList>(); }
-    void ReleaseClosedNameList() { closedNames_.reset(); }
-
     TkxNodeEvent OnNodeCreated;
     TkxNodeEvent OnNodeComplete;
     TkxProgressEvent OnStreamProgress;
 
+protected:
+    // After a binary load: saving as text uses the encoding the declaration
+    // names (for subclasses that load the binary form themselves).
+    void AdoptDeclaredEncoding();
+
 private:
+    // The reader, the writer and the nodes reach what follows through
+    // TkxDocumentInternals (quiddoc/DocumentInternals.h); the binary codec
+    // fires the progress of its loads.
+    friend class internal::TkxDocumentInternals;
+    friend class TkxBinaryXml;
+
+    // The id of text in the string table (0 without table); while a text
+    // source is read, repeated texts are found through a small memory of
+    // recent ones first.
+    int32_t IdForText(std::string_view text);
+    // Where this document's nodes are stored; made on first use.
+    TkxNodeArena& NodeArena();
+    // The top-level loop of a text load, and the whitespace stripping run
+    // when the document leaves wmAsRead.
+    void ParseTopLevel(TkxXmlParser& reader);
+    void StripWhitespace();
+    // Every top-level node's WriteTo, in order.
+    void WriteTopLevelNodes(TStream& stream);
+    // Events, fired with this document as sender when set.
+    void FireNodeCreated(TXmlNode* node);
+    void FireNodeComplete(TXmlNode* node);
+    void FireProgress(int64_t position);
+    // Names of elements to re-close; exists only during a text load with
+    // MendEndTags (nullptr otherwise).
+    TkxClosedNameList* ClosedNameList() const { return closedNames_.get(); }
+    void CreateClosedNameList();
+    void ReleaseClosedNameList();
+
     void Report(TkxMessageLevel level, const std::string& text) { EmitMessage(this, level, text); }
 
     TkxNodeArena* nodeArena_ = nullptr;  // released in the destructor, freed with its last node

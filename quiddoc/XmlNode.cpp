@@ -9,6 +9,7 @@
 #include "platform/TextCompare.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeList.h"
 
@@ -88,7 +89,7 @@ TXmlNode::~TXmlNode() = default;
 TDebugComponent* TXmlNode::MessageReceiver() const { return ownerDocument_; }
 
 void* TXmlNode::operator new(size_t size, TQuiddoc* document) {
-    return (document ? document->NodeArena() : TkxNodeArena::Shared()).Allocate(size);
+    return (document ? internal::TkxDocumentInternals::NodeArena(*document) : TkxNodeArena::Shared()).Allocate(size);
 }
 
 void* TXmlNode::operator new(size_t size) { return TkxNodeArena::Shared().Allocate(size); }
@@ -407,7 +408,7 @@ std::string TXmlNode::TextForId(int32_t id) const {
 }
 
 int32_t TXmlNode::IdForText(std::string_view text) const {
-    return ownerDocument_ ? ownerDocument_->IdForText(text) : 0;
+    return ownerDocument_ ? internal::TkxDocumentInternals::IdForText(*ownerDocument_, text) : 0;
 }
 
 int TXmlNode::NestingDepth() const {
@@ -463,15 +464,15 @@ bool TXmlNode::DocKeepDefaultValues() const {
 bool TXmlNode::DocResolvesCharRefs() const { return ownerDocument_ && ownerDocument_->ResolveCharRefs(); }
 
 void TXmlNode::NotifyNodeCreated(TXmlNode* node) const {
-    if (ownerDocument_) ownerDocument_->FireNodeCreated(node);
+    if (ownerDocument_) internal::TkxDocumentInternals::FireNodeCreated(*ownerDocument_, node);
 }
 
 void TXmlNode::NotifyNodeComplete(TXmlNode* node) const {
-    if (ownerDocument_) ownerDocument_->FireNodeComplete(node);
+    if (ownerDocument_) internal::TkxDocumentInternals::FireNodeComplete(*ownerDocument_, node);
 }
 
 void TXmlNode::ReportProgress(int64_t position) const {
-    if (ownerDocument_) ownerDocument_->FireProgress(position);
+    if (ownerDocument_) internal::TkxDocumentInternals::FireProgress(*ownerDocument_, position);
 }
 
 void TXmlNode::WriteText(TStream& stream, std::string_view text) {

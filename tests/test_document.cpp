@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quiddoc/ClosedNameList.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/MessageLog.h"
 #include "support/NodeFixtures.h"
@@ -25,6 +27,23 @@ std::vector<TkxNodeKind> TopLevelKinds(const TQuiddoc& doc) {
 void RaiseTableWarning(TQuiddoc& doc) { doc.SymbolTable()->TextOf(doc.SymbolTable()->EntryCount() + 1); }
 
 }  // namespace
+
+// What only the library's reader, writer and nodes may call stays out of a
+// program's reach; a subclass may adopt the declared encoding after a binary
+// load of its own.
+template <class TDoc>
+concept ReachesLoadingInternals = requires(TDoc& doc, TkxXmlParser& reader, TStream& stream) {
+    doc.ParseTopLevel(reader);
+} || requires(TDoc& doc, TStream& stream) { doc.WriteTopLevelNodes(stream); } || requires(TDoc& doc) {
+    doc.IdForText("");
+} || requires(TDoc& doc) { doc.NodeArena(); } || requires(TDoc& doc) { doc.StripWhitespace(); } ||
+    requires(TDoc& doc) { doc.FireProgress(0); } || requires(TDoc& doc) { doc.FireNodeCreated(nullptr); } ||
+    requires(TDoc& doc) { doc.ClosedNameList(); } || requires(TDoc& doc) { doc.AdoptDeclaredEncoding(); };
+static_assert(!ReachesLoadingInternals<TQuiddoc>);
+
+class TAdoptingDocument : public TQuiddoc {
+    void Adopt() { AdoptDeclaredEncoding(); }
+};
 
 TEST(MessageRouting, TheNearestHandlerUpTheOwnerChainReceivesIt) {
     struct Case {
@@ -104,7 +123,7 @@ TEST(Document, NewDocumentHoldsOneUnnamedElementAndTheDefaults) {
     EXPECT_FALSE(doc.NewWithDeclaration());
     EXPECT_FALSE(doc.NewWithDocType());
     EXPECT_TRUE(doc.NewWithRoot());
-    EXPECT_EQ(doc.ClosedNameList(), nullptr);
+    EXPECT_EQ(internal::TkxDocumentInternals::ClosedNameList(doc), nullptr);
 }
 
 TEST(Document, ResetToAppendsWhatEachSwitchAsksFor) {
@@ -243,9 +262,7 @@ TEST(Document, EventsFireWithTheDocumentAsSender) {
 }
 
 TEST(Document, ClosedNameListIgnoresCaseAndDuplicates) {
-    TQuiddoc doc;
-    doc.CreateClosedNameList();
-    TkxClosedNameList& names = *doc.ClosedNameList();
+    TkxClosedNameList names;
     EXPECT_TRUE(names.Add("b"));
     EXPECT_TRUE(names.Add("Item"));
     EXPECT_TRUE(names.Add("a"));
@@ -254,8 +271,6 @@ TEST(Document, ClosedNameListIgnoresCaseAndDuplicates) {
     EXPECT_EQ(names.NameAt(0), "a");
     EXPECT_TRUE(names.Contains("item"));
     EXPECT_FALSE(names.Contains("c"));
-    doc.ReleaseClosedNameList();
-    EXPECT_EQ(doc.ClosedNameList(), nullptr);
 }
 
 // One chain of a million nested elements, built through the interface: every

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quiddoc/ClosedNameList.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/LoadTrace.h"
 #include "support/MessageLog.h"
@@ -216,12 +218,13 @@ TEST(EndTagMismatch, RecoveryListsTheNamesForTheMendingPass) {
     TTracedDocument traced(wmAsRead, true);
     std::vector<std::string> listed;
     traced.Doc.OnNodeComplete = [&](TQuiddoc* doc, TXmlNode* node) {
-        if (node->GetName() == "r" && doc->ClosedNameList())
-            for (int i = 0; i < doc->ClosedNameList()->Count(); ++i) listed.push_back(doc->ClosedNameList()->NameAt(i));
+        const TkxClosedNameList* names = internal::TkxDocumentInternals::ClosedNameList(*doc);
+        if (node->GetName() == "r" && names)
+            for (int i = 0; i < names->Count(); ++i) listed.push_back(names->NameAt(i));
     };
     traced.Load("<r><a><b><c></a></r>");
     EXPECT_EQ(listed, (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(traced.Doc.ClosedNameList(), nullptr);  // released with the load
+    EXPECT_EQ(internal::TkxDocumentInternals::ClosedNameList(traced.Doc), nullptr);  // released with the load
     auto* c = AsContainer(traced.Root()->ChildElementAt(0)->ChildElementAt(1));
     EXPECT_EQ(c->NodeClosingStyle(), csEndTag);
     EXPECT_EQ(c->ParentNode(), traced.Root()->ChildElementAt(0));

@@ -10,6 +10,8 @@
 
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Exceptions.h"
+#include "quiddoc/ClosedNameList.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/Quiddoc.h"
 #include "quiddoc/reading/EndTagMending.h"
 #include "support/LoadTrace.h"
@@ -304,7 +306,7 @@ TEST(LoadFromStream, AFailingStreamKeepsWhatWasReadAndReportsProgress) {
     EXPECT_GT(doc.RootElement()->ChildElementCount(), 50);
     EXPECT_EQ(progress.back(), static_cast<int64_t>(text.size()));
     EXPECT_EQ(doc.StreamEncoding(), teUtf16LE);  // unchanged by a failed load
-    EXPECT_EQ(doc.ClosedNameList(), nullptr);
+    EXPECT_EQ(internal::TkxDocumentInternals::ClosedNameList(doc), nullptr);
 }
 
 TEST(LoadFromFile, ReadsTheFileAndReportsAMissingOne) {

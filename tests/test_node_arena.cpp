@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/AlignedBlocks.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/NodeArena.h"
 #include "quiddoc/Quiddoc.h"
 
@@ -68,9 +69,9 @@ TEST(NodeArena, DocumentGivesBlocksBackWhenLoadingAgain) {
     big += "</r>";
     TQuiddoc doc;
     doc.LoadFromText(big);
-    EXPECT_GT(doc.NodeArena().BlockCount(), 1);
+    EXPECT_GT(internal::TkxDocumentInternals::NodeArena(doc).BlockCount(), 1);
     doc.LoadFromText("<r></r>");
-    EXPECT_EQ(doc.NodeArena().BlockCount(), 1);
+    EXPECT_EQ(internal::TkxDocumentInternals::NodeArena(doc).BlockCount(), 1);
     ASSERT_NE(doc.RootElement(), nullptr);
     EXPECT_EQ(doc.RootElement()->GetName(), "r");
 }

@@ -11,7 +11,9 @@
 
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Format.h"
+#include "quiddoc/ClosedNameList.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/MarkupNodes.h"
 #include "quiddoc/reading/XmlParser.h"
@@ -179,7 +181,8 @@ TXmlNode* TkxChildLoop::ReadEndTag(const TOpenNode& open) {
 }
 
 void AddClosedName(TQuiddoc* document, const std::string& name) {
-    if (TkxClosedNameList* names = document ? document->ClosedNameList() : nullptr) names->Add(name);
+    if (!document) return;
+    if (TkxClosedNameList* names = internal::TkxDocumentInternals::ClosedNameList(*document)) names->Add(name);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/FileStream.h"
 #include "platform/Format.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/MarkupNodes.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/reading/EndTagMending.h"
@@ -28,9 +29,9 @@ constexpr int32_t kDefaultDeclaredCodePage = 65001;
 class TClosedNamesScope {
 public:
     TClosedNamesScope(TQuiddoc& document, bool create) : document_(document) {
-        if (create) document_.CreateClosedNameList();
+        if (create) internal::TkxDocumentInternals::CreateClosedNameList(document_);
     }
-    ~TClosedNamesScope() { document_.ReleaseClosedNameList(); }
+    ~TClosedNamesScope() { internal::TkxDocumentInternals::ReleaseClosedNameList(document_); }
     TClosedNamesScope(const TClosedNamesScope&) = delete;
     TClosedNamesScope& operator=(const TClosedNamesScope&) = delete;
 

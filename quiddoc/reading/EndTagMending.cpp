@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Format.h"
+#include "quiddoc/ClosedNameList.h"
 #include "quiddoc/ContainerNode.h"
 #include "quiddoc/Document.h"
 

@@ -16,6 +16,7 @@
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Stream.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/NodeTextView.h"
 #include "quiddoc/XmlNode.h"
 #include "quiddoc/writing/XmlWriter.h"
@@ -83,7 +84,7 @@ public:
     // The position is only worked out when someone listens.
     void ReportProgress(const TXmlNode& node) {
         TQuiddoc* document = node.OwningQuiddoc();
-        if (document && document->OnStreamProgress) document->FireProgress(writer_.Size());
+        if (document && document->OnStreamProgress) internal::TkxDocumentInternals::FireProgress(*document, writer_.Size());
     }
     std::string_view Text(const TXmlNode& node, int32_t id) const { return texts_.Of(node, id); }
     TStream& Stream() { return writer_; }

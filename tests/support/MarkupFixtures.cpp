@@ -1,3 +1,4 @@
+#include "quiddoc/DocumentInternals.h"
 #include "support/MarkupFixtures.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::string TMarkupSource::Rest() {
 
 std::string WrittenDocument(TQuiddoc& doc) {
     TkxStringStream stream;
-    doc.WriteTopLevelNodes(stream);
+    internal::TkxDocumentInternals::WriteTopLevelNodes(doc, stream);
     return stream.ContentText();
 }
 
