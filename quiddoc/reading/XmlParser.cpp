@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/reading/ByteScans.h"
 #include "quiddoc/reading/TablePrefetch.h"
 #include "quiddoc/text/EncodingTables.h"
 
@@ -19,19 +20,6 @@ namespace {
 // needed before it is (fewer mean a premature end).
 constexpr int64_t kSignatureBytes = 4;
 constexpr char kBinarySignature[4] = {'$', 'B', 'X', 'M'};
-
-enum TByteClass : uint8_t { bcOther = 0, bcBlank = 1, bcNameDelimiter = 2 };
-
-constexpr std::array<uint8_t, 256> MakeByteClasses() {
-    std::array<uint8_t, 256> classes{};
-    for (unsigned char c : {'\t', '\n', '\r', ' '}) classes[c] = bcBlank | bcNameDelimiter;
-    for (unsigned char c : {'/', '>', '['}) classes[c] = bcNameDelimiter;
-    return classes;
-}
-constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
-
-inline bool IsBlank(char c) { return kByteClasses[static_cast<unsigned char>(c)] & bcBlank; }
-inline bool IsNameDelimiter(char c) { return kByteClasses[static_cast<unsigned char>(c)] & bcNameDelimiter; }
 
 inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -254,7 +242,7 @@ char TkxXmlParser::TakeBlanksView(std::string_view& blanks) {
         const char* base = textBuffer_.Data();
         const char* end = base + textEnd_;
         const char* p = base + cursor_;
-        while (p < end && IsBlank(*p)) ++p;
+        p = SkipBlankBytes(p, end);
         if (p < end) {
             const int64_t at = p - base;
             cursor_ = at + 1;
@@ -275,7 +263,7 @@ std::string_view TkxXmlParser::TakeNameView() {
         const char* base = textBuffer_.Data();
         const char* end = base + textEnd_;
         const char* p = base + cursor_;
-        while (p < end && !IsNameDelimiter(*p)) ++p;
+        p = FindNameDelimiter(p, end);
         if (p < end) {
             cursor_ = p - base;
             return TextBetween(start, cursor_);
