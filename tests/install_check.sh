@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks an installed tree the way its users meet it:
 #   tests/install_check.sh PREFIX WORK_DIR REFERENCE_TAVO
-# - include/ holds only the project's own folder, and every header included
-#   by an installed header is installed too;
+# - include/ holds only the project's own folder, every header included by an
+#   installed header is installed too, and no other (the library's own
+#   headers stay home);
 # - the license is installed where the pkg-config module says;
 # - a shared library carries a versioned soname that names an installed file;
 # - the example consumer builds and runs through the CMake package and through
@@ -31,6 +32,21 @@ while IFS= read -r header; do
     [ -f "$include_root/$included" ] || [ -f "$(dirname "$header")/$included" ] ||
       fail "${header#"$include_root"/} includes \"$included\", which is not installed"
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$header")
+done < <(find "$include_root" -type f)
+# Only what a program sees is installed: the headers that the chief header
+# (and the zlib coder's header) include, directly or through others.
+declare -A reached=()
+pending=(quiddoc/Quiddoc.h binxml/zlib/ZlibCoder.h)
+while ((${#pending[@]})); do
+  header=${pending[-1]}
+  unset 'pending[-1]'
+  [ -z "${reached[$header]:-}" ] && [ -f "$include_root/$header" ] || continue
+  reached[$header]=1
+  while IFS= read -r included; do pending+=("$included"); done < <(
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$include_root/$header")
+done
+while IFS= read -r header; do
+  [ -n "${reached[${header#"$include_root"/}]:-}" ] || fail "${header#"$include_root"/} is installed, but no public header includes it"
 done < <(find "$include_root" -type f)
 
 # ---- pkg-config modules, license, library
