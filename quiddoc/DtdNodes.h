@@ -46,7 +46,6 @@ private:
     // Reads "SYSTEM" or "PUBLIC" with its literals; false when neither
     // keyword stands at the cursor.
     bool ParseExternalId(TkxXmlParser& reader);
-    void WriteExternalId(TStream& stream) const;
 
     int32_t nameId_ = 0;
     TkxCharData externalId_;

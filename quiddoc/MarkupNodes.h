@@ -28,11 +28,6 @@ public:
     // The "encoding" and "version" attributes, set or appended.
     void SetDeclaredEncoding(std::string_view encoding);
     void SetDeclaredVersion(std::string_view version);
-
-protected:
-    // Indentation, "<?" + target, every sub-node as tag content, "?>" and
-    // lineBreak.
-    void WriteTag(TStream& stream, std::string_view target, std::string_view lineBreak) const;
 };
 
 class TkxStyleSheet : public TkxDeclaration {

@@ -1,5 +1,7 @@
 #include "quiddoc/NodeTraits.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -40,7 +42,8 @@ uint32_t TraitsByCasts(const TXmlNode& node) {
     };
     for (const std::type_info* library : libraryClasses)
         if (type == *library) traits |= ntLibraryClass;
-    return traits;
+    if (type == typeid(TkxElement)) traits |= ntWrittenAsElement;
+    return ReferencePathsForced() ? traits & ~kStockNodeTraits : traits;
 }
 
 // One record per class met, kept for the life of the process (there are as
@@ -69,5 +72,13 @@ uint32_t ComputeTraits(const TXmlNode& node, const std::type_info* type) {
 }
 
 }  // namespace node_traits_detail
+
+bool ReferencePathsForced() {
+    static const bool forced = [] {
+        const char* value = std::getenv("QUIDDOC_REFERENCE_PATHS");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return forced;
+}
 
 }  // namespace quiddoc

@@ -2,6 +2,12 @@
 // TkxElement?") answered from a small cache keyed by the node's dynamic type.
 // The answers are those of dynamic_cast and typeid for every class, classes
 // derived outside the library included; each class pays the casts once.
+//
+// The stock traits (kStockNodeTraits) open the fast paths that read a node's
+// fields directly. With the environment variable QUIDDOC_REFERENCE_PATHS=1
+// set when the process starts, no class has them, so every one of those
+// paths takes its reference branch through the virtual operations: a test
+// and debugging aid that runs the same suites over both.
 #pragma once
 
 #include <atomic>
@@ -28,7 +34,19 @@ enum TkxNodeTrait : uint32_t {
     // One of the library's own node classes (none derived outside it): its
     // destructor frees nothing but the node's sub-node list.
     ntLibraryClass = 1u << 9,
+    // Exactly TkxElement, whose WriteTo is the element writer's own form:
+    // the writer opens such an element itself rather than calling WriteTo,
+    // so the depth of a tree never deepens the call stack. Not a stock
+    // trait: it holds with the reference paths forced too.
+    ntWrittenAsElement = 1u << 10,
 };
+
+// The traits that only the fast paths ask for.
+constexpr uint32_t kStockNodeTraits = ntExactElement | ntExactAttribute | ntStockText | ntLibraryClass;
+
+// True when QUIDDOC_REFERENCE_PATHS=1 was set at start-up: NodeTraits then
+// answers none of kStockNodeTraits.
+bool ReferencePathsForced();
 
 namespace node_traits_detail {
 

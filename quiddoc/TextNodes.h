@@ -32,9 +32,6 @@ public:
     // The stored text in place (LF line ends), valid until the document's
     // table is cleared.
     std::string_view StoredText() const;
-    // Writes what GetMarkupText gives, without building it for the classes
-    // that keep TkxCharData's form.
-    void WriteMarkupText(TStream& stream) const;
 
     int32_t ValueId() const { return valueId_; }
     void SetValueId(int32_t id) { valueId_ = id; }

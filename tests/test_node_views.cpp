@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/DerivedNodes.h"
 
@@ -59,6 +60,7 @@ TEST(NodeViews, AgreeWithGetNameAndGetValueOnEveryNode) {
 }
 
 TEST(NodeViews, PlainTextsAreNotCopiedAndOthersUseTheScratch) {
+    if (ReferencePathsForced()) GTEST_SKIP() << "the reference path copies every text";
     TQuiddoc doc;
     doc.LoadFromText("<r><p n=\"v\">plain</p><q>a&amp;b</q></r>");
     TXmlNode* p = doc.RootElement()->ChildElementAt(0);

@@ -1,7 +1,8 @@
 // Saving in UTF-8 appends straight into the XML writer; every other target
 // writes piece by piece through the stream. Both must give the same bytes,
 // the same progress positions and the same 256-byte hand-overs, whatever the
-// layout options and node classes.
+// layout options and node classes; classes derived from the library's are
+// written with their own answers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,6 +174,52 @@ TEST(SavePaths, DerivedClassesKeepTheirOverridesInTheDirectPath) {
         "<root><first>1</first>[i]LOUD<tagged other=\"v\">|<inner>x</inner>[i]LOUD|</tagged>|</root>";
     EXPECT_EQ(doc.SaveToUtf8Text(), expected);
     EXPECT_EQ(doc.SaveToText(), expected);
+}
+
+// Renamed, and its kind says nothing about its class: it is still written
+// as an element.
+class TMislabelledElement : public testing::TRenamedElement {
+public:
+    using testing::TRenamedElement::TRenamedElement;
+    TkxNodeKind GetKind() const override { return TkxNodeKind::Comment; }
+};
+
+TEST(SavePaths, DerivedClassesAreWrittenByClassNotByKind) {
+    TQuiddoc doc(nullptr, false, false, true, "root");
+    TXmlNode* root = doc.RootElement();
+    auto renamed = MakeDerived<TMislabelledElement>(doc);
+    renamed->SetName("stored");
+    auto attribute = MakeDerived<TOtherAttribute>(doc);
+    attribute->SetName("n");
+    attribute->SetValue("1");
+    renamed->AddAttr(std::move(attribute));
+    auto text = MakeDerived<testing::TShoutingText>(doc);
+    text->SetValue("quiet");
+    renamed->AddSubNode(std::move(text));
+    root->AddSubNode(std::move(renamed));
+    root->AppendNewSubNode("plain")->SetValue("a<b");
+    EXPECT_EQ(doc.SaveToUtf8Text(), "<root><renamed other=\"1\">LOUD</renamed><plain>a&lt;b</plain></root>");
+}
+
+TEST(SavePaths, StoredLineEndsFollowTheLineBreakStyle) {
+    struct Case {
+        TkxLineBreakStyle style;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {lbLF, "<r a=\"x\ny\">\none\n\ntwo\n</r>"},
+        {lbCRLF, "<r a=\"x\r\ny\">\r\none\r\n\r\ntwo\r\n</r>"},
+        {lbCR, "<r a=\"x\ry\">\rone\r\rtwo\r</r>"},
+    };
+    for (const Case& c : cases) {
+        TQuiddoc doc(nullptr, false, false, true, "r");
+        doc.SetLineBreakStyle(c.style);
+        doc.SetStreamEncoding(teUtf8);
+        doc.RootElement()->SetValue("\none\n\ntwo\n");
+        doc.RootElement()->AddNewAttr("a", "x\ny");
+        EXPECT_EQ(doc.SaveToUtf8Text(), c.saved) << int(c.style);
+        EXPECT_EQ(doc.SaveToText(), c.saved) << int(c.style);
+    }
 }
 
 TEST(SavePaths, DeepNestingIsWrittenWithoutRecursion) {

@@ -77,6 +77,30 @@ TEST(Tavo, TextAndBinarySourcesDumpAlike) {
     }
 }
 
+// Entity and character references stay as stored, apart from the five
+// predefined entities of values; CDATA comes out as written.
+TEST(Tavo, ValuesResolveOnlyThePredefinedEntities) {
+    const std::string file = WriteTempFile(
+        "references.xml",
+        "<doc t=\"a &amp; b&#10;c\" q='&quot;x&quot;'>\n"
+        "  <v>one &lt;two&gt;\nthree &foo; &#65; &amp;amp;</v>\n"
+        "  <c><![CDATA[raw &amp;\nline]]></c>\n"
+        "  <e/><e></e><mixed>t<i>u</i>w</mixed>\n"
+        "</doc>\n");
+    TRun r = RunTavo("\"" + file + "\"");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "Root.doc=\r\n"
+              "Root->t=[a & b&#10;c]\r\n"
+              "Root->q=[\"x\"]\r\n"
+              "Root.doc.v=one <two>\r\nthree &foo; &#65; &amp;\r\n"
+              "Root.doc.c=raw &amp;\r\nline\r\n"
+              "Root.doc.e=\r\n"
+              "Root.doc.e=\r\n"
+              "Root.doc.mixed=t\r\n"
+              "Root.doc.mixed.i=u\r\n");
+}
+
 TEST(Tavo, LineBreakInValueComesOutAsCrLf) {
     std::string f = WriteTempFile("crlf.xml", "<a>x\ny</a>");
     TRun r = RunTavo("\"" + f + "\"");

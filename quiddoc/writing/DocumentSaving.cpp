@@ -7,6 +7,7 @@
 #include "quiddoc/MarkupNodes.h"
 #include "quiddoc/text/EncodingTables.h"
 #include "quiddoc/text/Encodings.h"
+#include "quiddoc/writing/MarkupWalk.h"
 #include "quiddoc/writing/XmlWriter.h"
 
 namespace quiddoc {
@@ -67,14 +68,16 @@ std::u16string TQuiddoc::SaveToWideText() { return Utf8TextToWide(SaveToUtf8Text
 
 void TQuiddoc::WriteTopLevelNodes(TStream& stream) {
     FireProgress(0);
-    bool first = true;
-    for (const TXmlNode* node : nodes_) {
-        if (first && node->GetKind() == TkxNodeKind::Declaration)
-            EmitMessage(this, mlInfo, FormatText("writing declaration with encoding \"%s\" and codepage %d",
-                                               DeclaredEncoding(node).c_str(), streamCodePage_));
-        first = false;
-        node->WriteTo(stream);
-    }
+    WithMarkupWalk(stream, this, [this](auto& walk) {
+        bool first = true;
+        for (const TXmlNode* node : nodes_) {
+            if (first && node->GetKind() == TkxNodeKind::Declaration)
+                EmitMessage(this, mlInfo, FormatText("writing declaration with encoding \"%s\" and codepage %d",
+                                                   DeclaredEncoding(node).c_str(), streamCodePage_));
+            first = false;
+            walk.Node(*node);
+        }
+    });
     FireProgress(stream.Size());
 }
 

@@ -27,8 +27,8 @@ namespace quiddoc {
 // first, so most look-ups skip finding it again.
 class TkxTableTexts {
 public:
-    explicit TkxTableTexts(const TXmlNode& node)
-        : document_(node.OwningQuiddoc()), table_(document_ ? document_->SymbolTable() : nullptr) {}
+    explicit TkxTableTexts(TQuiddoc* document)
+        : document_(document), table_(document_ ? document_->SymbolTable() : nullptr) {}
 
     // What TextViewOf(node, id) answers.
     std::string_view Of(const TXmlNode& node, int32_t id) const {
@@ -43,7 +43,7 @@ private:
 
 class TkxStreamSink {
 public:
-    TkxStreamSink(TStream& stream, const TXmlNode& node) : stream_(stream), texts_(node) {}
+    TkxStreamSink(TStream& stream, TQuiddoc* document) : stream_(stream), texts_(document) {}
 
     void Put(std::string_view text) {
         if (!text.empty()) stream_.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
@@ -66,7 +66,7 @@ private:
 class TkxDirectSink {
 public:
     // writer: what TkxXmlWriter::DirectUtf8Writer answered.
-    TkxDirectSink(TkxXmlWriter& writer, const TXmlNode& node) : writer_(writer), texts_(node) {}
+    TkxDirectSink(TkxXmlWriter& writer, TQuiddoc* document) : writer_(writer), texts_(document) {}
 
     void Put(std::string_view text) { writer_.AppendUtf8(text.data(), text.size()); }
     void Put(const char& byte) { writer_.AppendUtf8(&byte, 1); }
@@ -100,14 +100,16 @@ private:
     TkxTableTexts texts_;
 };
 
-// Calls write(sink) with the sink that suits stream.
+// The one place that asks "direct UTF-8 writer or plain stream?": calls
+// write(sink) with the sink that suits stream. Texts are looked up first in
+// document's table.
 template <class TWrite>
-void WithMarkupSink(TStream& stream, const TXmlNode& node, TWrite&& write) {
+void WithMarkupSink(TStream& stream, TQuiddoc* document, TWrite&& write) {
     if (TkxXmlWriter* writer = TkxXmlWriter::DirectUtf8Writer(stream)) {
-        TkxDirectSink sink(*writer, node);
+        TkxDirectSink sink(*writer, document);
         write(sink);
     } else {
-        TkxStreamSink sink(stream, node);
+        TkxStreamSink sink(stream, document);
         write(sink);
     }
 }

@@ -1,43 +1,45 @@
-// Writing of character data, quoted literals and attributes.
+// The written forms of character data, quoted literals and attributes, read
+// through their virtual operations: what their WriteTo writes. The markup walk
+// writes the library's own classes in their stock form instead.
 #include "platform/Stream.h"
 #include "quiddoc/Attribute.h"
-#include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/writing/MarkupSink.h"
-#include "quiddoc/writing/StockNodeWriting.h"
+#include "quiddoc/writing/MarkupWalk.h"
 
 namespace quiddoc {
 
-void TkxCharData::WriteTo(TStream& stream) const { WriteMarkupText(stream); }
+namespace {
 
-void TkxCharData::WriteMarkupText(TStream& stream) const {
-    if (!HasNodeTrait(this, ntStockText)) {
-        WriteText(stream, GetMarkupText());
-        return;
-    }
-    WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockText(sink, *this); });
+void WriteCharDataForm(TStream& stream, const TkxCharData& text) {
+    TkxStreamSink sink(stream, text.OwningQuiddoc());
+    sink.Put(std::string_view(text.GetMarkupText()));
 }
 
-void TkxQuotedText::WriteTo(TStream& stream) const {
-    if (HasNodeTrait(this, ntStockText)) {
-        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockQuotedText(sink, *this); });
-        return;
-    }
-    const char quote = QuoteChar();
-    WriteText(stream, std::string_view(&quote, 1));
-    WriteMarkupText(stream);
-    WriteText(stream, std::string_view(&quote, 1));
-    ReportProgress(stream.Position());
+void WriteQuotedTextForm(TStream& stream, const TkxQuotedText& text) {
+    TkxStreamSink sink(stream, text.OwningQuiddoc());
+    const char quote = text.QuoteChar();
+    sink.Put(quote);
+    sink.Put(std::string_view(text.GetMarkupText()));
+    sink.Put(quote);
+    sink.ReportProgress(text);
 }
 
-void TkxAttribute::WriteTo(TStream& stream) const {
-    if (HasNodeTrait(this, ntExactAttribute)) {
-        WithMarkupSink(stream, *this, [this](auto& sink) { WriteStockAttribute(sink, *this, false); });
-        return;
-    }
-    WriteText(stream, GetName());
-    WriteText(stream, "=");
-    coreValue_.WriteTo(stream);
+// The value through the walk: its class is the library's own.
+void WriteAttributeForm(TStream& stream, const TkxAttribute& attribute) {
+    WithMarkupWalk(stream, attribute.OwningQuiddoc(), [&attribute](auto& walk) {
+        const std::string name = attribute.GetName();
+        walk.Sink().PutAll(std::string_view(name), std::string_view("="));
+        walk.Node(*attribute.CoreValue());
+    });
 }
+
+}  // namespace
+
+void TkxCharData::WriteTo(TStream& stream) const { WriteCharDataForm(stream, *this); }
+
+void TkxQuotedText::WriteTo(TStream& stream) const { WriteQuotedTextForm(stream, *this); }
+
+void TkxAttribute::WriteTo(TStream& stream) const { WriteAttributeForm(stream, *this); }
 
 }  // namespace quiddoc
