@@ -34,9 +34,9 @@ while IFS= read -r header; do
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$header")
 done < <(find "$include_root" -type f)
 # Only what a program sees is installed: the headers that the chief header
-# (and the zlib coder's header) include, directly or through others.
+# (and the lint entry point and the zlib coder's header) include, directly or through others.
 declare -A reached=()
-pending=(quiddoc/Quiddoc.h binxml/zlib/ZlibCoder.h)
+pending=(quiddoc/Quiddoc.h quiddoc/lint/Lint.h binxml/zlib/ZlibCoder.h)
 while ((${#pending[@]})); do
   header=${pending[-1]}
   unset 'pending[-1]'
