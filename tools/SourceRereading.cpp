@@ -2,14 +2,12 @@
 
 #include <string_view>
 
-#include "quiddoc/reading/XmlParser.h"
+#include "quiddoc/lint/ConvertedText.h"
 #include "tools/Utf8Validator.h"
 
 namespace quiddoc::tool {
 
 namespace {
-
-constexpr int32_t kChunkSize = 64 * 1024;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -64,23 +62,10 @@ TSourceFacts RereadSource(TStream& source, const TQuiddoc& doc, std::span<const 
     TLocator locator(positions, facts.Locations);
     TUtf8Validator validator;
 
-    source.SetPosition(0);
-    TkxXmlParser reader(source, kChunkSize);  // no document: its messages were had
-    reader.DetectEncoding();
-    // What precedes a declaration is ASCII in every encoding the reader
-    // switches between, so switching at once converts as the load did.
-    if (!reader.SignatureIsAuthoritative()) {
-        reader.SetSourceEncoding(doc.StreamEncoding());
-        reader.SwitchCodePage(doc.StreamCodePage());
-    }
-    for (int64_t count = reader.EnsureData(); count > 0 && !reader.AtEnd();) {
-        const std::string_view text = reader.BufferedText().substr(static_cast<size_t>(reader.Cursor()),
-                                                                   static_cast<size_t>(count));
+    ReadConvertedPieces(source, doc, [&](std::string_view text) {
         locator.Feed(text);
         validator.Feed(text);
-        for (int64_t step = count; step > 0; --step) reader.StepForward(count);
-        reader.DiscardConsumed();
-    }
+    });
     locator.Finish();
     facts.ValidUtf8 = validator.Valid();
     return facts;

@@ -51,8 +51,8 @@ std::vector<int64_t> FindUnpairedSurrogates(TStream& source, bool bigEndian, boo
 
 }  // namespace
 
-TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc) {
-    TkxConvertedText result;
+TkxSourceEncoding ReadConvertedPieces(TStream& source, const TQuiddoc& doc,
+                                      const std::function<void(std::string_view piece)>& take) {
     source.SetPosition(0);
     TkxXmlParser reader(source, kChunkSize);  // no document: its messages were had
     reader.DetectEncoding();
@@ -62,18 +62,21 @@ TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc) {
         reader.SetSourceEncoding(doc.StreamEncoding());
         reader.SwitchCodePage(doc.StreamCodePage());
     }
-    result.FromUtf16 = reader.SourceEncoding() == teUtf16LE || reader.SourceEncoding() == teUtf16BE;
     for (int64_t count = reader.EnsureData(); count > 0 && !reader.AtEnd(); count = reader.EnsureData()) {
-        result.Text += reader.BufferedText().substr(static_cast<size_t>(reader.Cursor()), static_cast<size_t>(count));
+        take(reader.BufferedText().substr(static_cast<size_t>(reader.Cursor()), static_cast<size_t>(count)));
         for (int64_t step = count; step > 0; --step) reader.StepForward(count);
         reader.DiscardConsumed();
     }
-    if (result.FromUtf16) {
-        const int64_t resume = source.Position();
-        result.UnpairedSurrogates = FindUnpairedSurrogates(source, reader.SourceEncoding() == teUtf16BE,
-                                                           reader.SourceSignature().HasBom);
-        source.SetPosition(resume);
-    }
+    return {reader.SourceEncoding(), reader.SourceSignature().HasBom};
+}
+
+TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc) {
+    TkxConvertedText result;
+    const TkxSourceEncoding read =
+        ReadConvertedPieces(source, doc, [&](std::string_view piece) { result.Text += piece; });
+    result.FromUtf16 = read.Encoding == teUtf16LE || read.Encoding == teUtf16BE;
+    if (result.FromUtf16)
+        result.UnpairedSurrogates = FindUnpairedSurrogates(source, read.Encoding == teUtf16BE, read.HasBom);
     return result;
 }
 

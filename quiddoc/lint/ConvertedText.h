@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quiddoc/Quiddoc.h"
@@ -21,5 +23,15 @@ struct TkxConvertedText {
 
 // Reads source from its start; doc has just loaded it.
 TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc);
+
+struct TkxSourceEncoding {
+    TkxTextEncoding Encoding = teUtf8;  // the encoding the text was read in
+    bool HasBom = false;
+};
+
+// The same reading piece by piece, for callers that need not hold the whole
+// text: take sees each piece in order.
+TkxSourceEncoding ReadConvertedPieces(TStream& source, const TQuiddoc& doc,
+                                      const std::function<void(std::string_view piece)>& take);
 
 }  // namespace quiddoc

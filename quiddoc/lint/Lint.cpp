@@ -45,8 +45,15 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
     const bool binary = doc_.LoadedBinaryForm() || !source;
     const std::vector<TMessage> messages = std::move(messages_);
     messages_.clear();
+    // The reader's findings need the text (to place them, to weigh them
+    // against the rules); information and hints only when shown with a place.
+    const bool needText = options_.Strict || std::any_of(messages.begin(), messages.end(), [&](const TMessage& m) {
+        const TkxMessageClassRule rule = RuleOfMessage(m.Level, m.Text);
+        return rule.Class == mcFinding || rule.Class == mcFindingUnlessUtf8 ||
+               (LevelOfClass(rule.Class, m.Level, true) >= options_.Threshold && SplitMessagePlace(m.Text).Pos);
+    });
     TkxConvertedText converted;
-    if (!binary) converted = ReadConvertedText(*source, doc_);
+    if (!binary && needText) converted = ReadConvertedText(*source, doc_);
     else if (options_.Strict) converted.Text = doc_.SaveToUtf8Text();
     const bool validUtf8 = converted.FromUtf16 || IsValidUtf8(converted.Text);
     const TkxTextPlaces places(converted.Text);
