@@ -17,7 +17,6 @@ constexpr char kHoleTag = 'H';
 constexpr char kValueTag = 'V';
 constexpr size_t kNumberSize = sizeof(uint64_t);
 constexpr size_t kTextRecordLimit = 64 * 1024;
-constexpr size_t kCopyChunk = 64 * 1024;
 
 std::string Header(char tag, uint64_t first) {
     std::string header(1 + kNumberSize, tag);
@@ -70,34 +69,72 @@ void TDumpSpool::FillHole(THole hole, std::string_view value) {
     if (--openHoles_ == 0) PlayBack();
 }
 
-void TDumpSpool::PlayBack() {
-    EndTextRecord();
-    std::vector<char> chunk(kCopyChunk);
-    // Copies size bytes at offset to the console, a chunk at a time.
-    auto copyOut = [&](uint64_t offset, uint64_t size) {
+// Reads the spool front to back through a window of large reads; a value
+// is taken from the window when it lies there, else read on its own.
+class TSpoolPlayer {
+public:
+    // window: kept by the spool between playbacks, grown on first use.
+    TSpoolPlayer(const TSpoolStore& store, std::vector<char>& window) : store_(store), window_(window) {
+        if (window_.size() < kWindowSize) window_.resize(kWindowSize);
+    }
+
+    // The size bytes at offset (size <= the window) in one piece.
+    const char* Bytes(uint64_t offset, size_t size) {
+        if (offset < start_ || offset + size > start_ + filled_) {
+            filled_ = static_cast<size_t>(std::min<uint64_t>(window_.size(), store_.Size() - offset));
+            store_.ReadAt(offset, window_.data(), filled_);
+            start_ = offset;
+        }
+        return window_.data() + (offset - start_);
+    }
+    // Hands size bytes at offset to out. Text moves the window on; a value
+    // outside the window is read on its own, so the window stays where the
+    // records are read.
+    void CopyOut(uint64_t offset, uint64_t size, bool moveWindow, TConsoleOutput& out) {
         while (size > 0) {
-            const size_t part = static_cast<size_t>(std::min<uint64_t>(size, chunk.size()));
-            store_.ReadAt(offset, chunk.data(), part);
-            out_.Write(std::string_view(chunk.data(), part));
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(size, window_.size()));
+            if (offset >= start_ && offset + part <= start_ + filled_) {
+                out.Write(std::string_view(window_.data() + (offset - start_), part));
+            } else if (moveWindow) {
+                out.Write(std::string_view(Bytes(offset, part), part));
+            } else {
+                side_.resize(part);
+                store_.ReadAt(offset, side_.data(), part);
+                out.Write(std::string_view(side_.data(), part));
+            }
             offset += part;
             size -= part;
         }
-    };
+    }
+
+private:
+    static constexpr size_t kWindowSize = size_t{1} << 20;
+    const TSpoolStore& store_;
+    std::vector<char>& window_;
+    std::vector<char> side_;
+    uint64_t start_ = 0;
+    size_t filled_ = 0;
+};
+
+void TDumpSpool::PlayBack() {
+    EndTextRecord();
+    TSpoolPlayer player(store_, window_);
     const uint64_t end = store_.Size();
-    char header[1 + 2 * kNumberSize];
     for (uint64_t at = 0; at < end;) {
-        store_.ReadAt(at, header, 1 + kNumberSize);
+        const char* header = player.Bytes(at, 1 + 2 * kNumberSize > end - at ? 1 + kNumberSize : 1 + 2 * kNumberSize);
+        const char tag = header[0];
         const uint64_t first = NumberIn(header + 1);
-        switch (header[0]) {
+        switch (tag) {
             case kTextTag:
-                copyOut(at + 1 + kNumberSize, first);
+                player.CopyOut(at + 1 + kNumberSize, first, true, out_);
                 at += 1 + kNumberSize + first;
                 break;
-            case kHoleTag:
-                store_.ReadAt(at + 1 + kNumberSize, header + 1 + kNumberSize, kNumberSize);
-                copyOut(first, NumberIn(header + 1 + kNumberSize));
+            case kHoleTag: {
+                const uint64_t valueSize = NumberIn(header + 1 + kNumberSize);
                 at += 1 + 2 * kNumberSize;
+                if (valueSize > 0) player.CopyOut(first, valueSize, false, out_);
                 break;
+            }
             default:  // a value, played back through its hole
                 at += 1 + kNumberSize + first;
                 break;

@@ -11,17 +11,21 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ConsoleOutput.h"
 #include "app/SpoolStore.h"
 
 namespace quiddoc {
 
+// Bytes of spooled lines that the dump keeps in memory.
+inline constexpr size_t kDumpSpoolMemory = size_t{8} << 20;
+
 class TDumpSpool {
 public:
     using THole = uint64_t;
 
-    explicit TDumpSpool(TConsoleOutput& out, size_t memoryLimit = size_t{1} << 20);
+    explicit TDumpSpool(TConsoleOutput& out, size_t memoryLimit = kDumpSpoolMemory);
     TDumpSpool(const TDumpSpool&) = delete;
     TDumpSpool& operator=(const TDumpSpool&) = delete;
 
@@ -46,6 +50,7 @@ private:
     TConsoleOutput& out_;
     TSpoolStore store_;
     std::string text_;  // text gathered for the next text record
+    std::vector<char> window_;  // PlayBack's reading window
     int64_t openHoles_ = 0;
 };
 

@@ -55,9 +55,9 @@ void TStreamDump::WriteLines(TFrame& frame, bool valueFinal) {
     frame.LinesWritten = true;
 }
 
-void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out) {
+void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out, size_t spoolMemory) {
     doc.SetWhitespaceMode(wmIndented);
-    TDumpSpool spool(out);
+    TDumpSpool spool(out, spoolMemory);
     TStreamDump dump(spool);
     TkxStreamReader reader(doc, dump);
     reader.ReadStream(source);

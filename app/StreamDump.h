@@ -46,7 +46,9 @@ private:
 
 // Reads source into doc as a stream (doc's options apply; WhitespaceMode
 // is set to wmIndented first, as for the tree dump) and prints the dump.
-void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out);
+// spoolMemory: bytes of late lines held in memory before the spool's file.
+void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out,
+                      size_t spoolMemory = kDumpSpoolMemory);
 void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out);
 
 }  // namespace quiddoc

@@ -52,25 +52,12 @@ int RunTool(int argc, char** argv) {
         // reachable from here, so leak checkers do not count it.
         static TQuiddoc* const document = new TQuiddoc;
         TQuiddoc& doc = *document;
-        if (ChooseDumpRoute(std::getenv("TAVO_STREAM"), argv[1]) == TDumpRoute::Stream) {
-            // The same lines from a stream, in memory that does not grow
-            // with the file.
+        // The stream gives the same lines in memory that does not grow with
+        // the file.
+        if (ChooseDumpRoute(std::getenv("TAVO_STREAM"), argv[1]) == TDumpRoute::Stream)
             StreamDumpFile(doc, argv[1], out);
-            out.Flush();
-            return 0;
-        }
-        // Text read in wmIndented keeps no whitespace nodes and is stored
-        // trimmed: the elements, values and attributes that reading as read
-        // and stripping afterwards give, without making and deleting the
-        // whitespace nodes. The binary form is read as stored whatever the
-        // mode, so it is stripped after loading.
-        doc.SetWhitespaceMode(wmIndented);
-        doc.LoadFromFile(argv[1]);
-        if (doc.LoadedBinaryForm()) {
-            doc.SetWhitespaceMode(wmAsRead);
-            doc.SetWhitespaceMode(wmIndented);
-        }
-        if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
+        else
+            TreeDumpFile(doc, argv[1], out);
         out.Flush();
     } catch (const EQuiddocError& e) {
         out.TryFlush();

@@ -73,4 +73,23 @@ void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
     }
 }
 
+void TreeDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out) {
+    // Text read in wmIndented keeps no whitespace nodes and is stored
+    // trimmed: the elements, values and attributes that reading as read
+    // and stripping afterwards give, without making and deleting the
+    // whitespace nodes.
+    doc.SetWhitespaceMode(wmIndented);
+    doc.LoadFromFile(fileName);
+    DumpLoadedDocument(doc, out);
+}
+
+void DumpLoadedDocument(TQuiddoc& doc, TConsoleOutput& out) {
+    // The binary form is read as stored whatever the mode.
+    if (doc.LoadedBinaryForm()) {
+        doc.SetWhitespaceMode(wmAsRead);
+        doc.SetWhitespaceMode(wmIndented);
+    }
+    if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
+}
+
 }  // namespace quiddoc

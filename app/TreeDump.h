@@ -15,4 +15,13 @@ class TXmlNode;
 // the document does not matter.
 void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out);
 
+class TQuiddoc;
+
+// TAVO's dump of the tree: loads the file into doc in wmIndented (the
+// binary form, read as stored, is stripped afterwards) and dumps the root
+// element with the path "Root"; nothing without a root element.
+void TreeDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out);
+// The same after the load: doc already holds the document.
+void DumpLoadedDocument(TQuiddoc& doc, TConsoleOutput& out);
+
 }  // namespace quiddoc
