@@ -81,6 +81,7 @@ TEST(Lint, StrictFindsEachViolationOnceWithRuleAndPlace) {
         {"<r>\xC3\x28</r>", "Char", 1, 4},
         {"<r a=\"<\"/>", "WFC: No < in Attribute Values", 1, 7},
         {"<!DOCTYPE r [<!ENTITY e \"&#60;\">]><r a=\"&e;\"/>", "WFC: No < in Attribute Values", 1, 41},
+        {"<!DOCTYPE r [<!ENTITY a \"&#60;\"><!ENTITY b \"&a;\">]><r x=\"&b;\"/>", "WFC: No < in Attribute Values", 1, 58},
         {"<1r/>", "Name", 1, 2},
         {"<r 1a=\"\"/>", "Name", 1, 4},
         {"<?1pi?><r/>", "Name", 1, 3},

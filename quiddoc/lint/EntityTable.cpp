@@ -19,20 +19,29 @@ bool TkxEntityTable::IsPredefined(std::string_view name) {
 }
 
 bool TkxEntityTable::IsRecursive(std::string_view name) const {
+    return AnyReached(name, [&](std::string_view, const TkxDeclaredEntity& entity) {
+        bool found = false;
+        ForEachEntityReference(entity.Replacement, [&](std::string_view next) { found = found || next == name; });
+        return found;
+    });
+}
+
+bool TkxEntityTable::AnyReached(
+    std::string_view name, const std::function<bool(std::string_view, const TkxDeclaredEntity&)>& visit) const {
     // Every entity reached is expanded once, so shared references (as in
     // entities that nest many copies of the next) cost no more than the table.
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string_view> seen{name};
     std::vector<std::string_view> pending{name};
     while (!pending.empty()) {
-        const TkxDeclaredEntity* entity = Find(pending.back());
+        const std::string_view next = pending.back();
         pending.pop_back();
-        if (!entity || entity->External) continue;
-        bool found = false;
-        ForEachEntityReference(entity->Replacement, [&](std::string_view next) {
-            if (next == name) found = true;
-            else if (seen.insert(next).second) pending.push_back(next);
+        const TkxDeclaredEntity* entity = Find(next);
+        if (!entity) continue;
+        if (visit(next, *entity)) return true;
+        if (entity->External) continue;
+        ForEachEntityReference(entity->Replacement, [&](std::string_view reference) {
+            if (seen.insert(reference).second) pending.push_back(reference);
         });
-        if (found) return true;
     }
     return false;
 }

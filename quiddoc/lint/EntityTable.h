@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,11 @@ public:
     const TkxDeclaredEntity* Find(std::string_view name) const;
     // A reference to name would expand, directly or not, into itself.
     bool IsRecursive(std::string_view name) const;
+    // Visits the declared entity name and every declared entity that its
+    // replacement text reaches through references, each once; true as soon
+    // as visit answers true.
+    bool AnyReached(std::string_view name,
+                    const std::function<bool(std::string_view name, const TkxDeclaredEntity& entity)>& visit) const;
 
     static bool IsPredefined(std::string_view name);
 

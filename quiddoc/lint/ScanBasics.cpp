@@ -202,13 +202,22 @@ void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, T
         return;
     }
     if (place == TReferencePlace::AttributeValue) {
-        if (entity->External) {
+        // What the reference expands to, directly or through other entities.
+        std::string_view culprit;
+        bool external = false;
+        const bool faulty = entities_->AnyReached(name, [&](std::string_view reached, const TkxDeclaredEntity& e) {
+            culprit = reached;
+            external = e.External;
+            return e.External || e.Replacement.find('<') != std::string::npos;
+        });
+        if (faulty && external) {
             Report(at, "WFC: No External Entity References",
-                   "external entity " + Quoted(name) + " in an attribute value");
+                   "external entity " + Quoted(culprit) + " in an attribute value");
             return;
         }
-        if (entity->Replacement.find('<') != std::string::npos) {
-            Report(at, "WFC: No < in Attribute Values", "entity " + Quoted(name) + " puts \"<\" into an attribute value");
+        if (faulty) {
+            Report(at, "WFC: No < in Attribute Values",
+                   "entity " + Quoted(culprit) + " puts \"<\" into an attribute value");
             return;
         }
     }
