@@ -15,7 +15,7 @@ namespace quiddoc {
 
 struct TkxConvertedText {
     std::string Text;       // UTF-8, line ends folded to LF, no byte-order mark
-    bool FromUtf16 = false;
+    bool FromUtf16 = false;  // valid UTF-8 by construction
     // Offsets in Text of the U+FFFD that stands for a UTF-16 surrogate
     // without its pair (the conversion replaces it without a message).
     std::vector<int64_t> UnpairedSurrogates;

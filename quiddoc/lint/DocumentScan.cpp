@@ -80,7 +80,7 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
     if (next == 0) Report(0, "XMLDecl", "the XML declaration has no version");
 }
 
-void TkxWellFormedScan::ScanElementTree() {
+void TkxWellFormedScan::ScanDocument() {
     for (;;) {
         SkipBlanks();
         if (AtEnd()) break;

@@ -24,16 +24,16 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text, bool surrogatePairs) {
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text) {
     std::vector<TkxWellFormednessViolation> violations;
-    TkxWellFormedScan(text, surrogatePairs, violations).Run();
+    TkxWellFormedScan(text, violations).Run();
     return violations;
 }
 
 void TkxWellFormedScan::Run() {
     CheckCharacters();
     ScanXmlDeclaration();
-    ScanElementTree();
+    ScanDocument();
     // The character check ran over the whole text first.
     std::stable_sort(out_.begin(), out_.end(),
                      [](const TkxWellFormednessViolation& a, const TkxWellFormednessViolation& b) {
@@ -57,7 +57,7 @@ void TkxWellFormedScan::CheckCharacters() {
             ++at;
             continue;
         }
-        const TkxDecodedChar c = DecodeXmlChar(text_, at, surrogatePairs_);
+        const TkxDecodedChar c = DecodeXmlChar(text_, at);
         if (!c.Valid) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
@@ -96,7 +96,7 @@ std::string_view TkxWellFormedScan::TakeToken() {
 bool TkxWellFormedScan::IsName(std::string_view token, bool nmtoken) const {
     if (token.empty()) return false;
     for (size_t at = 0; at < token.size();) {
-        const TkxDecodedChar c = DecodeXmlChar(token, at, surrogatePairs_);
+        const TkxDecodedChar c = DecodeXmlChar(token, at);
         // Bytes that are no character were reported by the character check.
         const bool fits = !c.Valid || !IsXmlChar(c.Code) ||
                           (at == 0 && !nmtoken ? IsNameStartChar(c.Code) : IsNameChar(c.Code));
@@ -246,7 +246,7 @@ void TkxWellFormedScan::CheckReplacement(size_t at, std::string_view name, const
 
 void TkxWellFormedScan::ScanReplacement(TkxWellFormedScan& parent, std::string_view text, bool parameter,
                                         std::vector<TkxWellFormednessViolation>& out) {
-    TkxWellFormedScan scan(text, parent.surrogatePairs_, out);
+    TkxWellFormedScan scan(text, out);
     scan.standalone_ = parent.standalone_;
     scan.externalSubset_ = parent.externalSubset_;
     scan.parameterReferenced_ = parent.parameterReferenced_;

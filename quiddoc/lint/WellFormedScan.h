@@ -17,8 +17,7 @@ namespace quiddoc {
 
 class TkxWellFormedScan {
 public:
-    TkxWellFormedScan(std::string_view text, bool surrogatePairs, std::vector<TkxWellFormednessViolation>& out)
-        : text_(text), surrogatePairs_(surrogatePairs), out_(out) {}
+    TkxWellFormedScan(std::string_view text, std::vector<TkxWellFormednessViolation>& out) : text_(text), out_(out) {}
 
     void Run();
 
@@ -73,7 +72,7 @@ private:
 
     // ---- document, elements and the markup in them (DocumentScan.cpp) ----
     void ScanXmlDeclaration();
-    void ScanElementTree();
+    void ScanDocument();
     void ScanContent();
     void ScanStartTag();
     void ScanEndTag();
@@ -98,7 +97,6 @@ private:
     void CheckReplacement(size_t at, std::string_view name, const std::string& text, bool parameter);
 
     std::string_view text_;
-    bool surrogatePairs_;
     std::vector<TkxWellFormednessViolation>& out_;
     size_t pos_ = 0;
 

@@ -15,9 +15,7 @@ struct TkxWellFormednessViolation {
     std::string Text;
 };
 
-// Every violation once, in the order of the text. surrogatePairs: the text
-// came from UTF-16, where a character above U+FFFF arrives as two
-// three-byte surrogate sequences.
-std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text, bool surrogatePairs);
+// Every violation once, in the order of the text.
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text);
 
 }  // namespace quiddoc

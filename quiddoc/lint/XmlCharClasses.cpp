@@ -34,8 +34,7 @@ TkxDecodedChar DecodeUtf8(std::string_view text, size_t pos) {
     return {code, length, true};
 }
 
-bool IsHighSurrogate(char32_t c) { return InRange(c, 0xD800, 0xDBFF); }
-bool IsLowSurrogate(char32_t c) { return InRange(c, 0xDC00, 0xDFFF); }
+bool IsSurrogate(char32_t c) { return InRange(c, 0xD800, 0xDFFF); }
 
 }  // namespace
 
@@ -65,14 +64,7 @@ bool IsPubidChar(char32_t c) {
     return c < 0x80 && std::string_view("-'()+,./:=?;!*#@$_%").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-TkxDecodedChar DecodeXmlChar(std::string_view text, size_t pos, bool surrogatePairs) {
-    TkxDecodedChar first = DecodeUtf8(text, pos);
-    if (!first.Valid || !surrogatePairs || !IsHighSurrogate(first.Code) || pos + 3 >= text.size()) return first;
-    const TkxDecodedChar second = DecodeUtf8(text, pos + first.Length);
-    if (!second.Valid || !IsLowSurrogate(second.Code)) return first;
-    const char32_t code = 0x10000 + ((first.Code - 0xD800) << 10) + (second.Code - 0xDC00);
-    return {code, first.Length + second.Length, true};
-}
+TkxDecodedChar DecodeXmlChar(std::string_view text, size_t pos) { return DecodeUtf8(text, pos); }
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
@@ -81,7 +73,7 @@ bool IsValidUtf8(std::string_view text) {
             continue;
         }
         const TkxDecodedChar c = DecodeUtf8(text, at);
-        if (!c.Valid || IsHighSurrogate(c.Code) || IsLowSurrogate(c.Code)) return false;
+        if (!c.Valid || IsSurrogate(c.Code)) return false;
         at += c.Length;
     }
     return true;

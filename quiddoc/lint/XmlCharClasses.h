@@ -19,11 +19,9 @@ struct TkxDecodedChar {
     bool Valid = false;  // false: not UTF-8 (Code holds the offending byte)
 };
 
-// Decodes the character at pos (pos < text.size()). With surrogatePairs, a
-// high and a low surrogate each written as a three-byte sequence (the form
-// the reader gives a character above U+FFFF read from UTF-16) make one
-// character; a lone surrogate is decoded as itself and is no Char.
-TkxDecodedChar DecodeXmlChar(std::string_view text, size_t pos, bool surrogatePairs);
+// Decodes the character at pos (pos < text.size()); a surrogate written as a
+// three-byte sequence is decoded as itself and is no Char.
+TkxDecodedChar DecodeXmlChar(std::string_view text, size_t pos);
 
 // Every byte belongs to a valid UTF-8 sequence (surrogates excluded).
 bool IsValidUtf8(std::string_view text);
