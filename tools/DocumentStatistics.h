@@ -1,15 +1,11 @@
-// Counts over a loaded document: nodes by kind, distinct strings and the
-// deepest nesting of elements.
+// Counts over a document: nodes by kind, distinct strings and the deepest
+// nesting of elements (taken by TStatisticsCounter while it is read).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "quiddoc/NodeKind.h"
-
-namespace quiddoc {
-class TQuiddoc;
-}
 
 namespace quiddoc::tool {
 
@@ -21,8 +17,5 @@ struct TDocumentStatistics {
     // Elements nested in elements: 1 for a lone root element, 0 without one.
     int64_t MaximumDepth = 0;
 };
-
-// Walks the whole tree once, without recursion.
-TDocumentStatistics MeasureDocument(const TQuiddoc& doc);
 
 }  // namespace quiddoc::tool

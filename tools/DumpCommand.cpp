@@ -1,7 +1,7 @@
-// quiddoc dump: the element tree as TAVO prints it.
-#include "app/TreeDump.h"
+// quiddoc dump: the element tree as TAVO prints it, from the stream.
+#include "app/StreamDump.h"
 #include "tools/ExitStatus.h"
-#include "tools/InputLoading.h"
+#include "tools/InputStreaming.h"
 #include "tools/MessageReport.h"
 #include "tools/OutputTarget.h"
 #include "tools/ToolCommand.h"
@@ -15,12 +15,13 @@ constexpr std::string_view kResolveRefsOption = "resolve-refs";
 int RunDump(const TArguments& args, const std::string& file) {
     TToolDocument doc;
     doc.SetResolveCharRefs(args.Has(kResolveRefsOption));
-    TMessageReport report(doc, InputDisplayName(file), mlFailure);
-    LoadInput(doc, file);
     doc.SetWhitespaceMode(wmIndented);
+    TMessageReport report(doc, InputDisplayName(file), mlFailure);
     TOutputTarget target(args.Value(kOutputOption));
-    TConsoleOutput& out = target.Open();
-    if (TXmlNode* root = doc.RootElement()) DumpNode(root, "Root", out);
+    TDumpSpool spool(target.Open());
+    TStreamDump dump(spool);
+    TkxStreamReader reader(doc, dump);
+    StreamInput(doc, file, reader);
     target.Finish();
     return FinishWithReport(report);
 }
@@ -34,7 +35,8 @@ const TToolCommand DumpCommand{
     "Prints the element tree of FILE exactly as TAVO does: one line\n"
     "\"<path>.<name>=<value>\" per element and \"<path>-><attribute>=[<value>]\" per\n"
     "attribute, in document order, each ending with CR LF. Text is trimmed.\n"
-    "Numeric character references such as &#65; are printed as written.\n"
+    "Numeric character references such as &#65; are printed as written. The\n"
+    "document is read as a stream, so memory does not grow with its size.\n"
     "\n"
     "  -o, --output=OUT  write the lines to OUT instead of standard output\n"
     "  --resolve-refs    print numeric character references (&#65;, &#x41;) as\n"

@@ -1,10 +1,13 @@
 // quiddoc stats: what a document holds and what loading it cost.
+#include <cstdint>
+
+#include "kxStringTable/kxStringTable.h"
 #include "platform/Format.h"
-#include "tools/DocumentStatistics.h"
 #include "tools/ExitStatus.h"
-#include "tools/InputLoading.h"
+#include "tools/InputStreaming.h"
 #include "tools/MessageReport.h"
 #include "tools/OutputTarget.h"
+#include "tools/StreamStatistics.h"
 #include "tools/ToolCommand.h"
 
 namespace quiddoc::tool {
@@ -28,8 +31,15 @@ int RunStats(const TArguments& args, const std::string& file) {
     TToolDocument doc;
     const std::string source = InputDisplayName(file);
     TMessageReport report(doc, source, mlFailure);
-    const TLoadReport load = LoadInput(doc, file);
-    TOutputTarget(args.Value(kOutputOption)).WriteAll(StatisticsText(source, load, MeasureDocument(doc)));
+    TStatisticsCounter counter;
+    TkxStreamReader reader(doc, counter);
+    // Every distinct string is counted, so the table is never packed: the
+    // nodes are freed as they are counted, the strings stay.
+    reader.SetTableBudget(INT64_MAX);
+    reader.SetTableEntryLimit(INT32_MAX);
+    const TLoadReport load = StreamInput(doc, file, reader);
+    counter.SetDistinctStrings(doc.SymbolTable()->EntryCount());
+    TOutputTarget(args.Value(kOutputOption)).WriteAll(StatisticsText(source, load, counter.Statistics()));
     return FinishWithReport(report);
 }
 
@@ -39,7 +49,8 @@ const TToolCommand StatsCommand{
     "stats",
     "count nodes by kind, distinct strings, depth, size and load time",
     "Usage: quiddoc stats [-o OUT] FILE\n"
-    "Loads FILE as read (all whitespace kept) and prints:\n"
+    "Reads FILE as read (all whitespace kept), as a stream: memory grows with\n"
+    "its distinct strings, not with its nodes. Prints:\n"
     "  input, bytes in, load time   the source, its size and the time the load took\n"
     "  nodes                        all nodes, then the count of each kind present\n"
     "                               (attributes and whitespace are nodes too)\n"

@@ -15,10 +15,6 @@ namespace quiddoc {
 
 namespace {
 
-// More entries than this are packed away however short they are: each costs
-// the table more than its text.
-constexpr int32_t kMaxTableEntries = 1 << 18;
-
 bool IsExactElement(const TXmlNode* node) { return HasNodeTrait(node, ntExactElement); }
 
 // Lends the document's node events and progress to the reader for one read,
@@ -221,7 +217,7 @@ void TkxStreamReader::Deliver(TXmlNode& node, int depth) {
 void TkxStreamReader::PackTableWhenDue() {
     const TkxSymbolTable* table = document_.SymbolTable();
     if (!table) return;
-    if (sourcePos_ - packedAtPos_ + textSincePacking_ <= tableBudget_ && table->EntryCount() <= kMaxTableEntries)
+    if (sourcePos_ - packedAtPos_ + textSincePacking_ <= tableBudget_ && table->EntryCount() <= tableEntryLimit_)
         return;
     RepackSymbolTable(document_);
     ++tablePackings_;

@@ -48,6 +48,10 @@ public:
     // (default 32 MiB); texts of a larger single token are packed after it.
     int64_t TableBudget() const { return tableBudget_; }
     void SetTableBudget(int64_t bytes) { tableBudget_ = bytes; }
+    // Entries after which the table is packed again whatever their size
+    // (default 2^18): each costs the table more than its text.
+    int32_t TableEntryLimit() const { return tableEntryLimit_; }
+    void SetTableEntryLimit(int32_t entries) { tableEntryLimit_ = entries; }
     // How often the table was packed during the latest read.
     int64_t TablePackings() const { return tablePackings_; }
 
@@ -82,6 +86,7 @@ private:
     TkxStreamHandler& handler_;
     std::vector<TOpenElement> open_;
     int64_t tableBudget_ = int64_t{32} << 20;
+    int32_t tableEntryLimit_ = int32_t{1} << 18;
     int64_t tablePackings_ = 0;
     int64_t sourcePos_ = 0;        // the latest position reported while reading
     int64_t packedAtPos_ = 0;      // sourcePos_ at the latest packing
