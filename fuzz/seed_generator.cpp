@@ -38,6 +38,11 @@ public:
     // Writes one seed unless it exceeds the size limit.
     void Write(const char* target, const std::string& name, const std::string& bytes) {
         if (bytes.size() > maxBytes_) return;
+        // The stream dump target reads its input as the text target does.
+        if (std::string_view(target) == "text_load") WriteOne("stream_dump", name, bytes);
+        WriteOne(target, name, bytes);
+    }
+    void WriteOne(const char* target, const std::string& name, const std::string& bytes) {
         const fs::path dir = root_ / target;
         fs::create_directories(dir);
         std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);

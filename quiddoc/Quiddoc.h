@@ -25,6 +25,7 @@
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/XmlNode.h"
 #include "quiddoc/reading/XmlParser.h"
+#include "quiddoc/streaming/StreamReader.h"
 #include "quiddoc/text/Encodings.h"
 #include "quiddoc/text/TextEncoding.h"
 #include "quiddoc/text/TextHelpers.h"
