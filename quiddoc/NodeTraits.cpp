@@ -81,4 +81,12 @@ bool ReferencePathsForced() {
     return forced;
 }
 
+namespace {
+
+// Read while the program starts, so a later change of the environment
+// cannot mix the paths within one run.
+[[maybe_unused]] const bool referencePathsReadAtStartUp = ReferencePathsForced();
+
+}  // namespace
+
 }  // namespace quiddoc

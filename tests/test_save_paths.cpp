@@ -201,6 +201,46 @@ TEST(SavePaths, DerivedClassesAreWrittenByClassNotByKind) {
     EXPECT_EQ(doc.SaveToUtf8Text(), "<root><renamed other=\"1\">LOUD</renamed><plain>a&lt;b</plain></root>");
 }
 
+// Classes that write themselves: the writer calls their WriteTo wherever
+// they stand, and the base form they call writes its sub-nodes in order.
+class TWrappedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    void WriteTo(TStream& stream) const override {
+        WriteText(stream, "[");
+        TkxElement::WriteTo(stream);
+        WriteText(stream, "]");
+    }
+};
+
+class TFixedText : public TkxCharData {
+public:
+    using TkxCharData::TkxCharData;
+    void WriteTo(TStream& stream) const override { WriteText(stream, "fixed"); }
+};
+
+class TFixedAttribute : public TkxAttribute {
+public:
+    using TkxAttribute::TkxAttribute;
+    void WriteTo(TStream& stream) const override { WriteText(stream, "k='v'"); }
+};
+
+TEST(SavePaths, ClassesThatWriteThemselvesAreAskedInPlace) {
+    TQuiddoc doc(nullptr, false, false, true, "root");
+    doc.SetStreamEncoding(teUtf8);
+    auto wrapped = MakeDerived<TWrappedElement>(doc);
+    wrapped->SetName("w");
+    wrapped->AddAttr(MakeDerived<TFixedAttribute>(doc));
+    wrapped->AddNewAttr("a", "1");
+    wrapped->AppendNewSubNode("in")->SetValue("x");
+    wrapped->AddSubNode(MakeDerived<TFixedText>(doc));
+    doc.RootElement()->AddSubNode(std::move(wrapped));
+    doc.RootElement()->AddSubNode(MakeDerived<TFixedText>(doc));
+    const std::string expected = "<root>[<w k='v' a=\"1\"><in>x</in>fixed</w>]fixed</root>";
+    EXPECT_EQ(doc.SaveToUtf8Text(), expected);
+    EXPECT_EQ(doc.SaveToText(), expected);
+}
+
 TEST(SavePaths, StoredLineEndsFollowTheLineBreakStyle) {
     struct Case {
         TkxLineBreakStyle style;

@@ -62,7 +62,8 @@ public:
         WriteHeadNodes(std::min(count, list.Count()), [&list](int i) { return list.begin()[i]; });
     }
     void HeadNodes(const TkxContainerNode& container, int count) {
-        WriteHeadNodes(std::min(count, container.SubNodeCount()), [&container](int i) { return container.SubNodeAt(i); });
+        WriteHeadNodes(std::min(count, container.SubNodeCount()),
+                       [&container](int i) { return container.SubNodeAt(i); });
     }
 
     TSink& Sink() { return sink_; }
