@@ -6,8 +6,9 @@
 // The stock traits (kStockNodeTraits) open the fast paths that read a node's
 // fields directly. With the environment variable QUIDDOC_REFERENCE_PATHS=1
 // set when the process starts, no class has them, so every one of those
-// paths takes its reference branch through the virtual operations: a test
-// and debugging aid that runs the same suites over both.
+// paths takes its reference branch through the virtual operations, and the
+// writer writes piece by piece into every stream: a test and debugging aid
+// that runs the same suites over both.
 #pragma once
 
 #include <atomic>

@@ -11,6 +11,7 @@
 #include "platform/Stream.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/Quiddoc.h"
+#include "quiddoc/writing/XmlWriter.h"
 #include "support/DerivedNodes.h"
 
 namespace quiddoc {
@@ -95,6 +96,12 @@ TEST(ReferencePaths, SwitchDecidesWhichPathTheLibrarysClassesTake) {
     std::string scratch;
     EXPECT_EQ(doc.RootElement()->NameView(scratch), "r");
     EXPECT_EQ(scratch, ReferencePathsForced() ? "r" : "");
+
+    // A UTF-8 writer is appended to directly only on the stock path.
+    TPieceStream target;
+    TkxXmlWriter writer(&doc, 256, target);
+    writer.SetTargetEncoding(teUtf8);
+    EXPECT_EQ(TkxXmlWriter::DirectUtf8Writer(writer), ReferencePathsForced() ? nullptr : &writer);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/text/EncodingTables.h"
 #include "quiddoc/text/Encodings.h"
 
@@ -87,8 +88,9 @@ TkxXmlWriter::TkxXmlWriter(TQuiddoc* document, int32_t chunkSize, TStream& targe
 // The base hands over the last chunk; the conversion buffer goes with the members.
 TkxXmlWriter::~TkxXmlWriter() = default;
 
+// Never with the reference paths forced: then every write goes through Write.
 TkxXmlWriter* TkxXmlWriter::DirectUtf8Writer(TStream& stream) {
-    if (typeid(stream) != typeid(TkxXmlWriter)) return nullptr;
+    if (typeid(stream) != typeid(TkxXmlWriter) || ReferencePathsForced()) return nullptr;
     auto& writer = static_cast<TkxXmlWriter&>(stream);
     return writer.targetEncoding_ == teUtf8 ? &writer : nullptr;
 }
