@@ -119,6 +119,29 @@ TEST(Lint, StrictFindsEachViolationOnceWithRuleAndPlace) {
     }
 }
 
+// The character rules follow the declared version: XML 1.1 takes every
+// control but NUL through a reference, and C1 controls only so.
+TEST(Lint, DeclaredVersionDecidesTheCharacterRules) {
+    const struct {
+        const char* Document;
+        bool Clean;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?><r>\xC2\x80</r>", true},
+        {"<?xml version=\"1.0\"?><r>&#1;</r>", false},
+        {"<?xml version=\"1.1\"?><r a=\"&#1;\">&#x1F;&#x80;</r>", true},
+        {"<?xml version=\"1.1\"?><r>&#0;</r>", false},
+        {"<?xml version=\"1.1\"?><r>\x01</r>", false},
+        {"<?xml version=\"1.1\"?><r>\xC2\x80</r>", false},
+        {"<?xml version=\"1.1\"?><r>\xC2\x85</r>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Document);
+        const std::vector<TkxLintFinding> findings = LintBytes(c.Document, kStrict);
+        EXPECT_EQ(findings.empty(), c.Clean) << Describe(findings);
+        for (const TkxLintFinding& f : findings) EXPECT_EQ(f.Rule, "WFC: Legal Character");
+    }
+}
+
 // Where the tolerant reader mends silently (a mismatched end tag that it
 // recovers from, an unpaired surrogate it turns into U+FFFD), the rules
 // still see the fault.

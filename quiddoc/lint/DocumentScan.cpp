@@ -69,6 +69,7 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
         }
         if (index == 0 && !IsVersionNumber(value))
             Report(at, "VersionNum", "version " + Quoted(value) + " is not of the form 1.N");
+        if (index == 0) xml11_ = value == "1.1";
         if (index == 1 && !IsEncodingName(value))
             Report(at, "EncName", "encoding name " + Quoted(value) + " is malformed");
         if (index == 2) {

@@ -31,8 +31,8 @@ std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string
 }
 
 void TkxWellFormedScan::Run() {
-    CheckCharacters();
     ScanXmlDeclaration();
+    CheckCharacters();
     ScanDocument();
     // The character check ran over the whole text first.
     std::stable_sort(out_.begin(), out_.end(),
@@ -62,8 +62,10 @@ void TkxWellFormedScan::CheckCharacters() {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
             Report(at, "Char", std::string("byte ") + hex + " is not UTF-8 (nor of the declared encoding)");
-        } else if (!IsXmlChar(c.Code)) {
-            Report(at, "WFC: Legal Character", "character " + CodePointName(c.Code) + " is not allowed in XML");
+        } else if (xml11_ ? !IsXml11Char(c.Code) || IsXml11RestrictedChar(c.Code) : !IsXmlChar(c.Code)) {
+            Report(at, "WFC: Legal Character",
+                   "character " + CodePointName(c.Code) + " is not allowed in XML" +
+                       (xml11_ && IsXml11Char(c.Code) ? " 1.1 but as a character reference" : ""));
         }
         at += c.Length;
     }
@@ -183,7 +185,8 @@ void TkxWellFormedScan::ScanReference(TReferencePlace place) {
 void TkxWellFormedScan::CheckCharReference(size_t at, std::string_view digits, bool hex) {
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    const bool fits = error == std::errc() && end == digits.data() + digits.size() && IsXmlChar(value);
+    const bool fits = error == std::errc() && end == digits.data() + digits.size() &&
+                      (xml11_ ? IsXml11Char(value) : IsXmlChar(value));
     if (!fits)
         Report(at, "WFC: Legal Character",
                "character reference &#" + std::string(hex ? "x" : "") + std::string(digits) + "; is not a character XML allows");
@@ -248,6 +251,7 @@ void TkxWellFormedScan::ScanReplacement(TkxWellFormedScan& parent, std::string_v
                                         std::vector<TkxWellFormednessViolation>& out) {
     TkxWellFormedScan scan(text, out);
     scan.standalone_ = parent.standalone_;
+    scan.xml11_ = parent.xml11_;
     scan.externalSubset_ = parent.externalSubset_;
     scan.parameterReferenced_ = parent.parameterReferenced_;
     scan.externalParameterReferenced_ = parent.externalParameterReferenced_;

@@ -101,6 +101,7 @@ private:
     size_t pos_ = 0;
 
     bool standalone_ = false;
+    bool xml11_ = false;  // version="1.1": its character rules apply
     bool externalSubset_ = false;
     bool parameterReferenced_ = false;
     bool seenDocType_ = false;

@@ -43,6 +43,15 @@ bool IsXmlChar(char32_t c) {
            InRange(c, 0x10000, 0x10FFFF);
 }
 
+bool IsXml11Char(char32_t c) {
+    return InRange(c, 0x1, 0xD7FF) || InRange(c, 0xE000, 0xFFFD) || InRange(c, 0x10000, 0x10FFFF);
+}
+
+bool IsXml11RestrictedChar(char32_t c) {
+    return InRange(c, 0x1, 0x8) || InRange(c, 0xB, 0xC) || InRange(c, 0xE, 0x1F) || InRange(c, 0x7F, 0x84) ||
+           InRange(c, 0x86, 0x9F);
+}
+
 bool IsXmlBlank(char32_t c) { return c == 0x20 || c == 0x9 || c == 0xA || c == 0xD; }
 
 bool IsNameStartChar(char32_t c) {

@@ -8,6 +8,10 @@
 namespace quiddoc {
 
 bool IsXmlChar(char32_t c);
+// XML 1.1: Char takes every control but NUL; the restricted ones (C0 but
+// TAB, LF, CR; DEL and C1 but NEL) only through character references.
+bool IsXml11Char(char32_t c);
+bool IsXml11RestrictedChar(char32_t c);
 bool IsXmlBlank(char32_t c);  // TAB, LF, CR, space
 bool IsNameStartChar(char32_t c);
 bool IsNameChar(char32_t c);
