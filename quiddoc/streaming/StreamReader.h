@@ -45,7 +45,7 @@ public:
     void ReadText(const std::string& text);
 
     // Bytes of source text after which the string table is packed again
-    // (default 32 MiB); texts of a larger single token are packed after it.
+    // (default 4 MiB); texts of a larger single token are packed after it.
     int64_t TableBudget() const { return tableBudget_; }
     void SetTableBudget(int64_t bytes) { tableBudget_ = bytes; }
     // Entries after which the table is packed again whatever their size
@@ -85,7 +85,7 @@ private:
     TQuiddoc& document_;
     TkxStreamHandler& handler_;
     std::vector<TOpenElement> open_;
-    int64_t tableBudget_ = int64_t{32} << 20;
+    int64_t tableBudget_ = int64_t{4} << 20;
     int32_t tableEntryLimit_ = int32_t{1} << 18;
     int64_t tablePackings_ = 0;
     int64_t sourcePos_ = 0;        // the latest position reported while reading
