@@ -149,6 +149,15 @@ TEST(Lint, StrictSeesWhatTheReaderMendsSilently) {
     const std::string mended = "<doc><p>one<br>two</p></doc>";
     EXPECT_EQ(Describe(LintBytes(mended, kStrict)), "1:19 [WFC: Element Type Match] end tag \"p\" does not match start tag \"br\"\n");
 
+    // The byte-order mark settles the encoding; a declaration may not say
+    // otherwise (the reader keeps the mark's and says nothing).
+    const std::string utf16 = Utf16Le(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>");
+    EXPECT_EQ(Describe(LintBytes(utf16, kStrict)),
+              "1:21 [EncodingDecl] encoding \"ISO-8859-1\" contradicts the first bytes (utf-16)\n");
+    EXPECT_EQ(Describe(LintBytes("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", kStrict)),
+              "1:21 [EncodingDecl] encoding \"UTF-16\" contradicts the first bytes (utf-8)\n");
+    EXPECT_EQ(Describe(LintBytes(Utf16Le(u"<?xml version=\"1.0\" encoding=\"utf-16\"?><r/>"), kStrict)), "");
+
     const std::string lone = Utf16Le(u"<r>a\n") + std::string("\x00\xD8", 2) + Utf16Le(u"</r>").substr(2);
     EXPECT_EQ(Describe(LintBytes(lone, kStrict)), "2:1 [Char] UTF-16 surrogate without its pair (read as U+FFFD)\n");
 }

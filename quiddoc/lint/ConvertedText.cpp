@@ -67,7 +67,7 @@ TkxSourceEncoding ReadConvertedPieces(TStream& source, const TQuiddoc& doc,
         for (int64_t step = count; step > 0; --step) reader.StepForward(count);
         reader.DiscardConsumed();
     }
-    return {reader.SourceEncoding(), reader.SourceSignature().HasBom};
+    return {reader.SourceEncoding(), reader.SourceSignature().HasBom, reader.SignatureIsAuthoritative()};
 }
 
 TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc) {
@@ -75,6 +75,7 @@ TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc) {
     const TkxSourceEncoding read =
         ReadConvertedPieces(source, doc, [&](std::string_view piece) { result.Text += piece; });
     result.FromUtf16 = read.Encoding == teUtf16LE || read.Encoding == teUtf16BE;
+    if (read.Settled) result.SettledEncoding = read.Encoding;
     if (result.FromUtf16)
         result.UnpairedSurrogates = FindUnpairedSurrogates(source, read.Encoding == teUtf16BE, read.HasBom);
     return result;

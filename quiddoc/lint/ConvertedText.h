@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ namespace quiddoc {
 struct TkxConvertedText {
     std::string Text;       // UTF-8, line ends folded to LF, no byte-order mark
     bool FromUtf16 = false;  // valid UTF-8 by construction
+    std::optional<TkxTextEncoding> SettledEncoding;  // when the first bytes settled it
     // Offsets in Text of the U+FFFD that stands for a UTF-16 surrogate
     // without its pair (the conversion replaces it without a message).
     std::vector<int64_t> UnpairedSurrogates;
@@ -27,6 +29,7 @@ TkxConvertedText ReadConvertedText(TStream& source, const TQuiddoc& doc);
 struct TkxSourceEncoding {
     TkxTextEncoding Encoding = teUtf8;  // the encoding the text was read in
     bool HasBom = false;
+    bool Settled = false;  // by the first bytes (a byte-order mark, a UTF-16 signature)
 };
 
 // The same reading piece by piece, for callers that need not hold the whole

@@ -23,6 +23,15 @@ bool IsEncodingName(std::string_view value) {
     });
 }
 
+// A declared encoding name agrees with the encoding the first bytes settled:
+// the same family (a name the library does not know counts as UTF-8).
+bool EncodingFits(TkxTextEncoding settled, std::string_view name) {
+    const TkxTextEncoding declared = EncodingByName(name);
+    const auto utf16 = [](TkxTextEncoding e) { return e == teUtf16LE || e == teUtf16BE; };
+    if (utf16(settled)) return utf16(declared);
+    return settled != teUtf8 || declared == teUtf8;
+}
+
 bool IsXmlTarget(std::string_view target) {
     return target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
 }
@@ -72,6 +81,9 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
         if (index == 0) xml11_ = value == "1.1";
         if (index == 1 && !IsEncodingName(value))
             Report(at, "EncName", "encoding name " + Quoted(value) + " is malformed");
+        else if (index == 1 && SettledEncoding && !EncodingFits(*SettledEncoding, value))
+            Report(at, "EncodingDecl",
+                   "encoding " + Quoted(value) + " contradicts the first bytes (" + EncodingName(*SettledEncoding) + ")");
         if (index == 2) {
             if (value != "yes" && value != "no") Report(at, "SDDecl", "standalone must be \"yes\" or \"no\"");
             standalone_ = value == "yes";

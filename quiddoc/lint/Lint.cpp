@@ -62,7 +62,7 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
     bool violationsFound = false;
     // Whether the text breaks a rule, found once and only when asked.
     const auto wellFormed = [&] {
-        if (!violationsFound) violations = FindWellFormednessViolations(converted.Text);
+        if (!violationsFound) violations = FindWellFormednessViolations(converted.Text, converted.SettledEncoding);
         violationsFound = true;
         return violations.empty();
     };

@@ -24,9 +24,12 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text) {
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text,
+                                                                    std::optional<TkxTextEncoding> settledEncoding) {
     std::vector<TkxWellFormednessViolation> violations;
-    TkxWellFormedScan(text, violations).Run();
+    TkxWellFormedScan scan(text, violations);
+    scan.SettledEncoding = settledEncoding;
+    scan.Run();
     return violations;
 }
 

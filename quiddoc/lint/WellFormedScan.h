@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ namespace quiddoc {
 class TkxWellFormedScan {
 public:
     TkxWellFormedScan(std::string_view text, std::vector<TkxWellFormednessViolation>& out) : text_(text), out_(out) {}
+
+    std::optional<TkxTextEncoding> SettledEncoding;
 
     void Run();
 

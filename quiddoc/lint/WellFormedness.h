@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "quiddoc/Quiddoc.h"
 
 namespace quiddoc {
 
@@ -15,7 +18,10 @@ struct TkxWellFormednessViolation {
     std::string Text;
 };
 
-// Every violation once, in the order of the text.
-std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text);
+// Every violation once, in the order of the text. settledEncoding: the
+// encoding that the source's first bytes settled (a byte-order mark, a UTF-16
+// signature), which an encoding declaration must not contradict.
+std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(
+    std::string_view text, std::optional<TkxTextEncoding> settledEncoding = std::nullopt);
 
 }  // namespace quiddoc
