@@ -10,8 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +17,9 @@
 #include "binxml/RecordLayout.h"
 #include "binxml/StreamPrimitives.h"
 #include "kxDebug/kxDebug.h"
+#include "platform/FunctionType.h"
 #include "platform/Stream.h"
+#include "platform/UniquePtr.h"
 #include "quiddoc/NodeKind.h"
 
 namespace quiddoc {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
+#include "platform/FunctionType.h"
 #include "platform/Object.h"
 
 namespace quiddoc {

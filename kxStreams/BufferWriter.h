@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "kxStreams/FastMemStream.h"
+#include "platform/UniquePtr.h"
 
 namespace quiddoc {
 

@@ -11,10 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kxStringTable/SymbolList.h"
+#include "platform/UniquePtr.h"
 
 namespace quiddoc {
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "platform/Stream.h"
+#include "platform/UniquePtr.h"
 
 namespace quiddoc {
 

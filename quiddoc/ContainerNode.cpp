@@ -4,6 +4,7 @@
 
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 
 namespace quiddoc {
@@ -23,7 +24,7 @@ int TkxContainerNode::CountChildren(bool elementsOnly) const {
     int count = 0;
     for (int i = headCount_, n = SubNodeCount(); i < n; ++i) {
         const TXmlNode* node = SubNodeAt(i);
-        if (elementsOnly ? IsElementNode(node) : IsContainerNode(node)) ++count;
+        if (HasNodeTrait(node, elementsOnly ? ntElement : ntContainer)) ++count;
     }
     return count;
 }
@@ -32,7 +33,7 @@ TXmlNode* TkxContainerNode::NthChild(int index, bool elementsOnly) const {
     if (index < 0) return nullptr;
     for (int i = headCount_ < 0 ? 0 : headCount_, n = SubNodeCount(); i < n; ++i) {
         TXmlNode* node = SubNodeAt(i);
-        if ((elementsOnly ? IsElementNode(node) : IsContainerNode(node)) && index-- == 0) return node;
+        if (HasNodeTrait(node, elementsOnly ? ntElement : ntContainer) && index-- == 0) return node;
     }
     return nullptr;
 }
@@ -132,6 +133,12 @@ TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
 TXmlNode* TkxContainerNode::FirstSubNodeOfKind(TkxNodeKind kind) const { return subNodes_.FirstOfKind(kind); }
 
 bool TkxContainerNode::AcceptsCopyFrom(const TXmlNode& source) const { return IsContainerNode(&source); }
+
+bool IsContainerNode(const TXmlNode* node) { return HasNodeTrait(node, ntContainer); }
+
+bool IsElementNode(const TXmlNode* node) { return HasNodeTrait(node, ntElement); }
+
+bool IsCharDataNode(const TXmlNode* node) { return HasNodeTrait(node, ntCharData); }
 
 void TkxContainerNode::CopyOwnFields(const TXmlNode& source) {
     const auto& container = static_cast<const TkxContainerNode&>(source);

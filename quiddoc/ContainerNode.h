@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "quiddoc/NodeList.h"
-#include "quiddoc/NodeTraits.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -115,8 +114,8 @@ private:
 };
 
 // Class tests used across the library (false for nullptr).
-inline bool IsContainerNode(const TXmlNode* node) { return HasNodeTrait(node, ntContainer); }
-inline bool IsElementNode(const TXmlNode* node) { return HasNodeTrait(node, ntElement); }
-inline bool IsCharDataNode(const TXmlNode* node) { return HasNodeTrait(node, ntCharData); }
+bool IsContainerNode(const TXmlNode* node);
+bool IsElementNode(const TXmlNode* node);
+bool IsCharDataNode(const TXmlNode* node);
 
 }  // namespace quiddoc

@@ -1,5 +1,6 @@
 #include "quiddoc/Document.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kxStringTable/kxStringTable.h"

@@ -5,14 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "kxDebug/kxDebug.h"
 #include "kxStringTable/RecentTextIds.h"
+#include "platform/FunctionType.h"
+#include "platform/UniquePtr.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/NodeList.h"
 #include "quiddoc/Options.h"

@@ -3,9 +3,9 @@
 // existing node) can be instantiated.
 #pragma once
 
-#include <memory>
 #include <string_view>
 
+#include "platform/UniquePtr.h"
 #include "quiddoc/NodeKind.h"
 
 namespace quiddoc {

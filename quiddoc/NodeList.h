@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "platform/UniquePtr.h"
 #include "quiddoc/NodeKind.h"
 
 namespace quiddoc {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kxDebug/kxDebug.h"
+#include "platform/UniquePtr.h"
 #include "quiddoc/NodeClasses.h"
 #include "quiddoc/NodeKind.h"
 #include "quiddoc/Options.h"

@@ -6,6 +6,7 @@
 #include "kxStringTable/kxStringTable.h"
 #include "quiddoc/ContainerNode.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/text/BlankSpans.h"
 

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "kxDebug/kxDebug.h"
 #include "kxStreams/BufferWriter.h"
+#include "platform/UniquePtr.h"
 #include "quiddoc/text/TextEncoding.h"
 
 namespace quiddoc {
