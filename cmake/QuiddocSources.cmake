@@ -14,6 +14,8 @@
 #   preprocessor condition, so the list errs on the side of too many. The
 #   build configures again when one of these headers changes, so the list
 #   follows the includes.
+# quiddoc_add_sources_built_test(NAME DIRS TARGET ...): a test that fails when
+#   a .cpp below DIRS is built into none of the targets.
 set(QUIDDOC_LIB_DIRS platform kxDebug kxStringTable kxStreams quiddoc binxml)
 
 function(quiddoc_library_sources root out_var)
@@ -52,4 +54,16 @@ function(quiddoc_reachable_headers root out_var)
   endwhile()
   list(SORT reached)
   set(${out_var} ${reached} PARENT_SCOPE)
+endfunction()
+
+function(quiddoc_add_sources_built_test name dirs)
+  set(lines)
+  foreach(target IN LISTS ARGN)
+    string(APPEND lines "$<TARGET_PROPERTY:${target},SOURCE_DIR>|$<TARGET_PROPERTY:${target},SOURCES>\n")
+  endforeach()
+  set(listFile ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
+  file(GENERATE OUTPUT ${listFile} CONTENT "${lines}")
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR} "-DDIRS=${dirs}" -DTARGET_SOURCES=${listFile}
+                   -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckTargetSources.cmake)
 endfunction()

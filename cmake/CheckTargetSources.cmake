@@ -1,13 +1,15 @@
-# Checks that every .cpp below the library folders is built into one of the
-# library targets, so no source is left out of the build unnoticed (a folder
-# missing from a list, a sub-folder whose CMakeLists.txt nobody adds).
+# Checks that every .cpp below some folders is built into one of some
+# targets, so no source is left out of the build unnoticed (a folder missing
+# from a list, a sub-folder whose CMakeLists.txt nobody adds, a file left out
+# of a program's explicit list).
 #
-#   cmake -DROOT=<repository> -DTARGET_SOURCES=<file> -P CheckLibrarySources.cmake
+#   cmake -DROOT=<repository> -DDIRS=<folder;...> -DTARGET_SOURCES=<file>
+#         -P CheckTargetSources.cmake
 #
-# TARGET_SOURCES holds one line per library target: its source folder, a "|",
-# and its sources separated by ";" (relative ones are relative to that folder).
+# DIRS are relative to ROOT. TARGET_SOURCES holds one line per target: its
+# source folder, a "|", and its sources separated by ";" (relative ones are
+# relative to that folder).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/QuiddocSources.cmake)
 
 set(built)
 file(STRINGS ${TARGET_SOURCES} targetLines)
@@ -24,7 +26,7 @@ foreach(line IN LISTS targetLines)
 endforeach()
 
 set(missing)
-foreach(dir IN LISTS QUIDDOC_LIB_DIRS)
+foreach(dir IN LISTS DIRS)
   file(GLOB_RECURSE onDisk ${ROOT}/${dir}/*.cpp)
   foreach(source IN LISTS onDisk)
     get_filename_component(source ${source} ABSOLUTE)
@@ -37,7 +39,7 @@ endforeach()
 
 if(missing)
   list(JOIN missing "\n  " missingText)
-  message(FATAL_ERROR "sources below the library folders that no library target builds:\n  ${missingText}")
+  message(FATAL_ERROR "sources below ${DIRS} that no target of theirs builds:\n  ${missingText}")
 endif()
 list(LENGTH built builtCount)
-message(STATUS "every library source is built (${builtCount} in the library targets)")
+message(STATUS "every source below ${DIRS} is built (${builtCount} in their targets)")
