@@ -54,7 +54,7 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
     });
     TkxConvertedText converted;
     if (!binary && needText) converted = ReadConvertedText(*source, doc_);
-    else if (options_.Strict) converted.Text = doc_.SaveToUtf8Text();
+    if (binary && options_.Strict) converted.Text = doc_.SaveToUtf8Text();
     const bool validUtf8 = converted.FromUtf16 || IsValidUtf8(converted.Text);
     const TkxTextPlaces places(converted.Text);
 
@@ -64,7 +64,7 @@ std::vector<TkxLintFinding> TkxLint::Examine(TStream* source) {
     const auto wellFormed = [&] {
         if (!violationsFound) violations = FindWellFormednessViolations(converted.Text, converted.SettledEncoding);
         violationsFound = true;
-        return violations.empty();
+        return violations.empty() && converted.UnpairedSurrogates.empty();
     };
 
     std::vector<TkxLintFinding> findings;
