@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "kxDebug/kxDebug.h"
-#include "kxStringTable/RecentTextIds.h"
 #include "platform/FunctionType.h"
 #include "platform/UniquePtr.h"
 #include "quiddoc/Element.h"
@@ -23,6 +22,7 @@ namespace quiddoc {
 class TkxSymbolTable;
 class TkxClosedNameList;
 class TkxNodeArena;
+class TkxRecentTextIds;
 class TkxXmlParser;
 class TkxBinaryXml;
 class TkxFastMemStream;
@@ -200,8 +200,7 @@ private:
     TkxNodeArena* nodeArena_ = nullptr;  // released in the destructor, freed with its last node
     TkxNodeList nodes_;
     std::unique_ptr<TkxSymbolTable> symbols_;
-    TkxRecentTextIds recentTextIds_;
-    bool readingText_ = false;  // recentTextIds_ in use
+    TkxRecentTextIds* recentTextIds_ = nullptr;  // while a text source is read
     bool stopLoading_ = false;
     std::string emptyElementClose_;
     bool dropCommentsOnParse_ = false;

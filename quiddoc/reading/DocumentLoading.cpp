@@ -5,6 +5,7 @@
 
 #include "kxStreams/FastMemStream.h"
 #include "kxStreams/StringStream.h"
+#include "kxStringTable/RecentTextIds.h"
 #include "kxStringTable/kxStringTable.h"
 #include "platform/FileStream.h"
 #include "platform/Format.h"
@@ -78,19 +79,19 @@ void TQuiddoc::LoadFromStream(TStream& stream) {
 
 int32_t TQuiddoc::IdForText(std::string_view text) {
     if (!symbols_) return 0;
-    return readingText_ ? recentTextIds_.Intern(*symbols_, text) : symbols_->Intern(text);
+    return recentTextIds_ ? recentTextIds_->Intern(*symbols_, text) : symbols_->Intern(text);
 }
 
 void TQuiddoc::ParseTopLevel(TkxXmlParser& reader) {
     stopLoading_ = false;
     // The table only grows while the source is read, so a remembered id
-    // stays the table's answer for its text.
-    recentTextIds_.Reset();
+    // stays the table's answer for its text; the memory lives for one read.
+    TkxRecentTextIds recentTextIds;
     struct TReadingScope {
-        bool& Flag;
-        explicit TReadingScope(bool& flag) : Flag(flag) { Flag = true; }
-        ~TReadingScope() { Flag = false; }
-    } reading(readingText_);
+        TkxRecentTextIds*& Memory;
+        TReadingScope(TkxRecentTextIds*& memory, TkxRecentTextIds& recent) : Memory(memory) { Memory = &recent; }
+        ~TReadingScope() { Memory = nullptr; }
+    } reading(recentTextIds_, recentTextIds);
     TClosedNamesScope closedNames(*this, mendEndTags_);
     reader.DetectEncoding();
     streamSignature_ = reader.SourceSignature();
