@@ -1,5 +1,6 @@
 #include "quiddoc/streaming/StreamReader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kxStreams/StringStream.h"
@@ -65,6 +66,7 @@ void TkxStreamReader::ReadText(const std::string& text) {
 
 void TkxStreamReader::ReadStream(TStream& stream) {
     open_.clear();
+    started_ = 0;
     tablePackings_ = 0;
     sourcePos_ = packedAtPos_ = textSincePacking_ = 0;
     TDocumentTakeOver takeOver(document_);
@@ -79,6 +81,7 @@ void TkxStreamReader::ReadStream(TStream& stream) {
     } catch (...) {
         // The failure may be the handler's own: it is not called again.
         open_.clear();
+        started_ = 0;
         ReleaseTopLevel(nullptr);
         throw;
     }
@@ -102,7 +105,7 @@ void TkxStreamReader::NodeCreated(TXmlNode* node) {
     } else {
         return;  // inside a DOCTYPE or a declaration, handed over with it
     }
-    if (IsExactElement(node)) open_.push_back({static_cast<TkxElement*>(node), false});
+    if (IsExactElement(node)) open_.push_back(static_cast<TkxElement*>(node));
 }
 
 void TkxStreamReader::NodeComplete(TXmlNode* node) {
@@ -111,7 +114,7 @@ void TkxStreamReader::NodeComplete(TXmlNode* node) {
     TXmlNode* parent = node->ParentNode();
     if (IsExactElement(node)) {
         for (size_t i = open_.size(); i-- > 0;) {
-            if (open_[i].Element == node) {
+            if (open_[i] == node) {
                 ElementComplete(i, parent);
                 return;
             }
@@ -137,31 +140,36 @@ void TkxStreamReader::NodeComplete(TXmlNode* node) {
 void TkxStreamReader::ElementComplete(size_t index, TXmlNode* parent) {
     EndOpenElementsFrom(index + 1);
     StartOpenElements();
-    TkxElement& element = *open_[index].Element;
+    TkxElement& element = *open_[index];
     FlushWhiteSpace(element, nullptr);
     handler_.EndElement(element, static_cast<int>(index), true);
-    open_.pop_back();
+    PopOpenElement();
     if (!parent) return;
     Release(*parent, element);
     PackTableWhenDue();
 }
 
 void TkxStreamReader::StartOpenElements() {
-    for (size_t i = 0; i < open_.size(); ++i) {
-        if (open_[i].Started) continue;
-        open_[i].Started = true;
-        handler_.StartElement(*open_[i].Element, static_cast<int>(i));
+    // Elements start in order, so the started ones are a prefix.
+    while (started_ < open_.size()) {
+        const size_t index = started_++;
+        handler_.StartElement(*open_[index], static_cast<int>(index));
     }
+}
+
+void TkxStreamReader::PopOpenElement() {
+    open_.pop_back();
+    started_ = std::min(started_, open_.size());
 }
 
 void TkxStreamReader::EndOpenElementsFrom(size_t index) {
     if (open_.size() <= index) return;
     StartOpenElements();
     while (open_.size() > index) {
-        TkxElement& element = *open_.back().Element;
+        TkxElement& element = *open_.back();
         FlushWhiteSpace(element, nullptr);
         handler_.EndElement(element, static_cast<int>(open_.size() - 1), false);
-        open_.pop_back();
+        PopOpenElement();
     }
 }
 

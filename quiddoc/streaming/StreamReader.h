@@ -56,16 +56,12 @@ public:
     int64_t TablePackings() const { return tablePackings_; }
 
 private:
-    struct TOpenElement {
-        TkxElement* Element;
-        bool Started;
-    };
-
     void NodeCreated(TXmlNode* node);
     void NodeComplete(TXmlNode* node);
     void ElementComplete(size_t index, TXmlNode* parent);
     // StartElement for every open element whose start has not been told.
     void StartOpenElements();
+    void PopOpenElement();
     // EndElement (cut short) for the open elements from index on.
     void EndOpenElementsFrom(size_t index);
     // Hands over the whitespace nodes of container other than except
@@ -79,12 +75,13 @@ private:
     void PackTableWhenDue();
     void DeliverLoadedTree();
     bool IsOpenParent(const TXmlNode* parent) const {
-        return !open_.empty() && open_.back().Element == parent;
+        return !open_.empty() && open_.back() == parent;
     }
 
     TQuiddoc& document_;
     TkxStreamHandler& handler_;
-    std::vector<TOpenElement> open_;
+    std::vector<TkxElement*> open_;  // the elements being read, outermost first
+    size_t started_ = 0;             // open_[0, started_) have had StartElement
     int64_t tableBudget_ = int64_t{4} << 20;
     int32_t tableEntryLimit_ = int32_t{1} << 18;
     int64_t tablePackings_ = 0;
