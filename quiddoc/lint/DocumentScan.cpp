@@ -9,8 +9,6 @@ namespace quiddoc {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 bool IsVersionNumber(std::string_view value) {
     return value.size() > 2 && value.starts_with("1.") &&
            std::all_of(value.begin() + 2, value.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -57,17 +55,17 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
         const auto known = std::find(std::begin(kNames), std::end(kNames), name);
         const size_t index = static_cast<size_t>(known - std::begin(kNames));
         if (name.empty()) {
-            Report(at, "XMLDecl", "unexpected " + Quoted(text_.substr(at, 1)) + " in the XML declaration");
+            Report(at, "XMLDecl", "unexpected " + QuotedText(text_.substr(at, 1)) + " in the XML declaration");
             SkipPast("?>");
             return;
         }
-        if (known == std::end(kNames)) Report(at, "XMLDecl", Quoted(name) + " does not belong in the XML declaration");
-        else if (index < next) Report(at, "XMLDecl", Quoted(name) + " repeated or out of order (version, encoding, standalone)");
+        if (known == std::end(kNames)) Report(at, "XMLDecl", QuotedText(name) + " does not belong in the XML declaration");
+        else if (index < next) Report(at, "XMLDecl", QuotedText(name) + " repeated or out of order (version, encoding, standalone)");
         else if (next == 0 && index != 0) Report(at, "XMLDecl", "the XML declaration must start with version");
         SkipBlanks();
         std::string_view value;
         if (!Take("=")) {
-            Report(at, "XMLDecl", Quoted(name) + " needs = and a quoted value");
+            Report(at, "XMLDecl", QuotedText(name) + " needs = and a quoted value");
             SkipPast("?>");
             return;
         }
@@ -77,13 +75,13 @@ void TkxWellFormedScan::ScanXmlDeclaration() {
             return;
         }
         if (index == 0 && !IsVersionNumber(value))
-            Report(at, "VersionNum", "version " + Quoted(value) + " is not of the form 1.N");
+            Report(at, "VersionNum", "version " + QuotedText(value) + " is not of the form 1.N");
         if (index == 0) xml11_ = value == "1.1";
         if (index == 1 && !IsEncodingName(value))
-            Report(at, "EncName", "encoding name " + Quoted(value) + " is malformed");
+            Report(at, "EncName", "encoding name " + QuotedText(value) + " is malformed");
         else if (index == 1 && SettledEncoding && !EncodingFits(*SettledEncoding, value))
             Report(at, "EncodingDecl",
-                   "encoding " + Quoted(value) + " contradicts the first bytes (" + EncodingName(*SettledEncoding) + ")");
+                   "encoding " + QuotedText(value) + " contradicts the first bytes (" + EncodingName(*SettledEncoding) + ")");
         if (index == 2) {
             if (value != "yes" && value != "no") Report(at, "SDDecl", "standalone must be \"yes\" or \"no\"");
             standalone_ = value == "yes";
@@ -134,7 +132,7 @@ void TkxWellFormedScan::ScanContent() {
             for (const TOpenElement& element : open_)
                 if (!truncated_ && !element.Reported)
                     Report(element.Offset, "WFC: Element Type Match",
-                           "start tag " + Quoted(element.Name) + " has no end tag");
+                           "start tag " + QuotedText(element.Name) + " has no end tag");
             open_.clear();
             return;
         }
@@ -165,7 +163,7 @@ void TkxWellFormedScan::ScanStartTag() {
         const size_t blanks = SkipBlanks();
         if (AtEnd()) {
             if (truncated_) return;
-            ReportUnclosed(at, "STag", "start tag " + Quoted(name) + " not closed by \">\"");
+            ReportUnclosed(at, "STag", "start tag " + QuotedText(name) + " not closed by \">\"");
             return;
         }
         if (Take("/>")) return;
@@ -174,26 +172,26 @@ void TkxWellFormedScan::ScanStartTag() {
             return;
         }
         if (Peek() == '<') {
-            Report(pos_, "STag", "start tag " + Quoted(name) + " not closed by \">\"");
+            Report(pos_, "STag", "start tag " + QuotedText(name) + " not closed by \">\"");
             open_.push_back({name, at});
             return;
         }
         const size_t attributeAt = pos_;
         const std::string_view attribute = TakeToken();
         if (attribute.empty()) {
-            Report(pos_, "STag", "unexpected " + Quoted(text_.substr(pos_, 1)) + " in start tag " + Quoted(name));
+            Report(pos_, "STag", "unexpected " + QuotedText(text_.substr(pos_, 1)) + " in start tag " + QuotedText(name));
             ++pos_;
             continue;
         }
-        if (blanks == 0) Report(attributeAt, "STag", "white space required before attribute " + Quoted(attribute));
-        if (!IsName(attribute)) Report(attributeAt, "Name", Quoted(attribute) + " is not a valid attribute name");
+        if (blanks == 0) Report(attributeAt, "STag", "white space required before attribute " + QuotedText(attribute));
+        if (!IsName(attribute)) Report(attributeAt, "Name", QuotedText(attribute) + " is not a valid attribute name");
         if (std::find(attributes.begin(), attributes.end(), attribute) != attributes.end())
-            Report(attributeAt, "WFC: Unique Att Spec", "attribute " + Quoted(attribute) + " repeated");
+            Report(attributeAt, "WFC: Unique Att Spec", "attribute " + QuotedText(attribute) + " repeated");
         else
             attributes.push_back(attribute);
         SkipBlanks();
         if (!Take("=")) {
-            Report(attributeAt, "Attribute", "attribute " + Quoted(attribute) + " has no value");
+            Report(attributeAt, "Attribute", "attribute " + QuotedText(attribute) + " has no value");
             continue;
         }
         SkipBlanks();
@@ -202,7 +200,7 @@ void TkxWellFormedScan::ScanStartTag() {
         if (Peek() == '"' || Peek() == '\'') {
             if (TakeQuoted(value, "AttValue", "an attribute value")) CheckAttributeValue(valueAt + 1, value);
         } else {
-            Report(valueAt, "AttValue", "value of attribute " + Quoted(attribute) + " not quoted");
+            Report(valueAt, "AttValue", "value of attribute " + QuotedText(attribute) + " not quoted");
             while (!AtEnd() && !IsXmlBlank(static_cast<unsigned char>(Peek())) && Peek() != '>' && !LooksAt("/>"))
                 ++pos_;
         }
@@ -215,11 +213,11 @@ void TkxWellFormedScan::ScanEndTag() {
     const std::string_view name = TakeName("ETag", "element name");
     SkipBlanks();
     if (!Take(">")) {
-        Report(pos_, "ETag", "end tag " + Quoted(name) + " not closed by \">\"");
+        Report(pos_, "ETag", "end tag " + QuotedText(name) + " not closed by \">\"");
         if (Peek() != '<') SkipPast(">");
     }
     if (open_.empty()) {
-        Report(at, "WFC: Element Type Match", "end tag " + Quoted(name) + " without a start tag");
+        Report(at, "WFC: Element Type Match", "end tag " + QuotedText(name) + " without a start tag");
         return;
     }
     if (open_.back().Name == name) {
@@ -227,7 +225,7 @@ void TkxWellFormedScan::ScanEndTag() {
         return;
     }
     Report(at, "WFC: Element Type Match",
-           "end tag " + Quoted(name) + " does not match start tag " + Quoted(open_.back().Name));
+           "end tag " + QuotedText(name) + " does not match start tag " + QuotedText(open_.back().Name));
     open_.back().Reported = true;
     // Closes the element it names when one is open; the ones inside it are
     // covered by this report.
@@ -267,11 +265,11 @@ void TkxWellFormedScan::ScanInstruction() {
         if (target == "xml")
             Report(at, "XMLDecl", "XML declaration not at the very start of the document");
         else
-            Report(at, "PITarget", "processing-instruction target " + Quoted(target) + " is reserved");
+            Report(at, "PITarget", "processing-instruction target " + QuotedText(target) + " is reserved");
     }
     if (Take("?>")) return;
     if (!AtEnd() && !IsXmlBlank(static_cast<unsigned char>(Peek())))
-        Report(pos_, "PI", "white space required after the target " + Quoted(target));
+        Report(pos_, "PI", "white space required after the target " + QuotedText(target));
     const size_t end = text_.find("?>", pos_);
     if (end == std::string_view::npos) {
         ReportUnclosed(at, "PI", "processing instruction not closed by \"?>\"");

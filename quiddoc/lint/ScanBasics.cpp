@@ -20,9 +20,17 @@ bool IsDelimiter(char c) {
     return std::string_view(" \t\n\r<>/=?\"'&;[]()|,%*+!#").find(c) != std::string_view::npos;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
+
+// Built by appending: gcc 12 warns falsely (-Wrestrict) on "\"" + std::string(...).
+std::string QuotedText(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::vector<TkxWellFormednessViolation> FindWellFormednessViolations(std::string_view text,
                                                                     std::optional<TkxTextEncoding> settledEncoding) {
@@ -117,10 +125,10 @@ std::string_view TkxWellFormedScan::TakeName(const char* rule, const char* what)
     if (token.empty() && inSubset_ && Peek() == '%') {
         Report(at, "WFC: PEs in Internal Subset", "parameter-entity reference inside a markup declaration");
     } else if (token.empty()) {
-        const std::string found = AtEnd() ? std::string("the end of the document") : Quoted(text_.substr(pos_, 1));
+        const std::string found = AtEnd() ? std::string("the end of the document") : QuotedText(text_.substr(pos_, 1));
         Report(at, rule, std::string(what) + " expected, found " + found);
     } else if (!IsName(token)) {
-        Report(at, "Name", Quoted(token) + " is not a valid " + what);
+        Report(at, "Name", QuotedText(token) + " is not a valid " + what);
     }
     return token;
 }
@@ -149,7 +157,7 @@ void TkxWellFormedScan::ReportUnclosed(size_t at, const char* rule, std::string 
 }
 
 std::string TkxWellFormedScan::MarkupAt(size_t at) const {
-    return Quoted(text_.substr(at, std::min<size_t>(9, text_.size() - at)));
+    return QuotedText(text_.substr(at, std::min<size_t>(9, text_.size() - at)));
 }
 
 void TkxWellFormedScan::SkipPast(std::string_view terminator) {
@@ -179,7 +187,7 @@ void TkxWellFormedScan::ScanReference(TReferencePlace place) {
         return;
     }
     if (!IsName(name)) {
-        Report(at + 1, "Name", Quoted(name) + " is not a valid entity name");
+        Report(at + 1, "Name", QuotedText(name) + " is not a valid entity name");
         return;
     }
     CheckEntityReference(at, name, place);
@@ -200,11 +208,11 @@ void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, T
     const TkxDeclaredEntity* entity = entities_->Find(name);
     if (!entity) {
         if (EntityDeclarationsRequired())
-            Report(at, "WFC: Entity Declared", "entity " + Quoted(name) + " is not declared (before this use)");
+            Report(at, "WFC: Entity Declared", "entity " + QuotedText(name) + " is not declared (before this use)");
         return;
     }
     if (entity->Unparsed) {
-        Report(at, "WFC: Parsed Entity", "unparsed entity " + Quoted(name) + " cannot be referred to here");
+        Report(at, "WFC: Parsed Entity", "unparsed entity " + QuotedText(name) + " cannot be referred to here");
         return;
     }
     if (place == TReferencePlace::AttributeValue) {
@@ -218,17 +226,17 @@ void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, T
         });
         if (faulty && external) {
             Report(at, "WFC: No External Entity References",
-                   "external entity " + Quoted(culprit) + " in an attribute value");
+                   "external entity " + QuotedText(culprit) + " in an attribute value");
             return;
         }
         if (faulty) {
             Report(at, "WFC: No < in Attribute Values",
-                   "entity " + Quoted(culprit) + " puts \"<\" into an attribute value");
+                   "entity " + QuotedText(culprit) + " puts \"<\" into an attribute value");
             return;
         }
     }
     if (entities_->IsRecursive(name)) {
-        Report(at, "WFC: No Recursion", "entity " + Quoted(name) + " refers to itself");
+        Report(at, "WFC: No Recursion", "entity " + QuotedText(name) + " refers to itself");
         return;
     }
     if (place == TReferencePlace::Content && !entity->External) CheckReplacement(at, name, entity->Replacement, false);
@@ -246,7 +254,7 @@ void TkxWellFormedScan::CheckReplacement(size_t at, std::string_view name, const
     ScanReplacement(*this, text, parameter, inner);
     if (!inner.empty())
         Report(at, inner[0].Rule.c_str(),
-               "in the replacement text of " + Quoted((parameter ? "%" : "&") + std::string(name) + ";") + ": " +
+               "in the replacement text of " + QuotedText((parameter ? "%" : "&") + std::string(name) + ";") + ": " +
                    inner[0].Text);
 }
 

@@ -15,8 +15,6 @@ constexpr size_t kMaxModelDepth = 256;
 constexpr std::string_view kAttributeTypes[] = {"CDATA",  "IDREFS",   "IDREF",    "ID",      "ENTITY",
                                                 "ENTITIES", "NMTOKENS", "NMTOKEN"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 // The code point a character reference names (digits checked by the caller).
 uint32_t CharReferenceValue(std::string_view digits, bool hex) {
     uint32_t value = 0;
@@ -81,7 +79,7 @@ void TkxWellFormedScan::ScanExternalId(bool publicIdOnlyAllowed) {
         for (size_t i = 0; i < literal.size(); ++i)
             if (!IsPubidChar(static_cast<unsigned char>(literal[i]))) {
                 Report(at + i, "PubidLiteral",
-                       "character " + Quoted(literal.substr(i, 1)) + " is not allowed in a public identifier");
+                       "character " + QuotedText(literal.substr(i, 1)) + " is not allowed in a public identifier");
                 break;
             }
     }
@@ -121,7 +119,7 @@ void TkxWellFormedScan::ScanInternalSubset() {
             Report(at, "intSubset", "conditional sections are not allowed in the internal subset");
             SkipPast("]]>");
         } else {
-            Report(at, "markupdecl", "unexpected " + Quoted(text_.substr(at, 1)) + " in the internal subset");
+            Report(at, "markupdecl", "unexpected " + QuotedText(text_.substr(at, 1)) + " in the internal subset");
             const size_t end = text_.find_first_of(">]", pos_ + 1);
             pos_ = end == std::string_view::npos ? text_.size() : text_[end] == '>' ? end + 1 : end;
         }
@@ -135,7 +133,7 @@ void TkxWellFormedScan::ScanParameterReference(size_t at, std::string_view name)
         // Only an external subset or an external parameter entity read
         // before could have declared it.
         if (!externalSubset_ && !externalParameterReferenced_ && !standalone_)
-            Report(at, "WFC: Entity Declared", "parameter entity " + Quoted(name) + " is not declared (before this use)");
+            Report(at, "WFC: Entity Declared", "parameter entity " + QuotedText(name) + " is not declared (before this use)");
         return;
     }
     if (entity->External) {
@@ -153,7 +151,7 @@ void TkxWellFormedScan::ScanDeclarationEnd(const char* rule) {
         Report(pos_, "WFC: PEs in Internal Subset", "parameter-entity reference inside a markup declaration");
     else
         Report(pos_, rule, AtEnd() ? std::string("declaration not closed by \">\"")
-                                   : "unexpected " + Quoted(text_.substr(pos_, 1)) + " in the declaration");
+                                   : "unexpected " + QuotedText(text_.substr(pos_, 1)) + " in the declaration");
     const size_t end = text_.find('>', pos_);
     pos_ = end == std::string_view::npos ? text_.size() : end + 1;
 }
@@ -307,7 +305,7 @@ void TkxWellFormedScan::ScanAttlistDeclaration() {
                 SkipBlanks();
                 const size_t at = pos_;
                 const std::string_view token = TakeToken();
-                if (!IsName(token, !notation)) Report(at, "Enumeration", Quoted(token) + " is not a valid name token");
+                if (!IsName(token, !notation)) Report(at, "Enumeration", QuotedText(token) + " is not a valid name token");
                 SkipBlanks();
                 if (Take(")")) break;
                 if (!Take("|")) {

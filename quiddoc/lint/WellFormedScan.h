@@ -16,6 +16,9 @@
 
 namespace quiddoc {
 
+// text between double quotes, for the texts of violations.
+std::string QuotedText(std::string_view text);
+
 class TkxWellFormedScan {
 public:
     TkxWellFormedScan(std::string_view text, std::vector<TkxWellFormednessViolation>& out) : text_(text), out_(out) {}
