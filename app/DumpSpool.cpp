@@ -34,6 +34,16 @@ uint64_t NumberIn(const char* bytes) {
 
 TDumpSpool::TDumpSpool(TConsoleOutput& out, size_t memoryLimit) : out_(out), store_(memoryLimit) {}
 
+void TDumpSpool::Emit(std::string_view text) {
+    if (emitted_ < skip_) {
+        const uint64_t skipped = std::min<uint64_t>(skip_ - emitted_, text.size());
+        emitted_ += skipped;
+        text.remove_prefix(static_cast<size_t>(skipped));
+    }
+    emitted_ += text.size();
+    out_.Write(text);
+}
+
 void TDumpSpool::Record(std::string_view text) {
     text_.append(text);
     if (text_.size() >= kTextRecordLimit) EndTextRecord();
@@ -46,7 +56,11 @@ void TDumpSpool::EndTextRecord() {
     text_.clear();
 }
 
-TDumpSpool::THole TDumpSpool::OpenHole() {
+TDumpSpool::THole TDumpSpool::OpenHole(int64_t tag) {
+    if (openHoles_ == 0) {
+        outermostTag_ = tag;
+        bytesBeforeSpooling_ = emitted_;
+    }
     EndTextRecord();
     const THole hole = store_.Size();
     std::string record = Header(kHoleTag, 0);
@@ -87,20 +101,21 @@ public:
         }
         return window_.data() + (offset - start_);
     }
-    // Hands size bytes at offset to out. Text moves the window on; a value
+    // Hands size bytes at offset to emit. Text moves the window on; a value
     // outside the window is read on its own, so the window stays where the
     // records are read.
-    void CopyOut(uint64_t offset, uint64_t size, bool moveWindow, TConsoleOutput& out) {
+    template <class TEmit>
+    void CopyOut(uint64_t offset, uint64_t size, bool moveWindow, const TEmit& emit) {
         while (size > 0) {
             const size_t part = static_cast<size_t>(std::min<uint64_t>(size, window_.size()));
             if (offset >= start_ && offset + part <= start_ + filled_) {
-                out.Write(std::string_view(window_.data() + (offset - start_), part));
+                emit(std::string_view(window_.data() + (offset - start_), part));
             } else if (moveWindow) {
-                out.Write(std::string_view(Bytes(offset, part), part));
+                emit(std::string_view(Bytes(offset, part), part));
             } else {
                 side_.resize(part);
                 store_.ReadAt(offset, side_.data(), part);
-                out.Write(std::string_view(side_.data(), part));
+                emit(std::string_view(side_.data(), part));
             }
             offset += part;
             size -= part;
@@ -119,6 +134,7 @@ private:
 void TDumpSpool::PlayBack() {
     EndTextRecord();
     TSpoolPlayer player(store_, window_);
+    const auto emit = [this](std::string_view text) { Emit(text); };
     const uint64_t end = store_.Size();
     for (uint64_t at = 0; at < end;) {
         const char* header = player.Bytes(at, 1 + 2 * kNumberSize > end - at ? 1 + kNumberSize : 1 + 2 * kNumberSize);
@@ -126,13 +142,13 @@ void TDumpSpool::PlayBack() {
         const uint64_t first = NumberIn(header + 1);
         switch (tag) {
             case kTextTag:
-                player.CopyOut(at + 1 + kNumberSize, first, true, out_);
+                player.CopyOut(at + 1 + kNumberSize, first, true, emit);
                 at += 1 + kNumberSize + first;
                 break;
             case kHoleTag: {
                 const uint64_t valueSize = NumberIn(header + 1 + kNumberSize);
                 at += 1 + 2 * kNumberSize;
-                if (valueSize > 0) player.CopyOut(first, valueSize, false, out_);
+                if (valueSize > 0) player.CopyOut(first, valueSize, false, emit);
                 break;
             }
             default:  // a value, played back through its hole

@@ -30,18 +30,28 @@ public:
     TDumpSpool& operator=(const TDumpSpool&) = delete;
 
     void Write(std::string_view text) {
-        if (openHoles_ == 0) out_.Write(text);
+        if (openHoles_ == 0) Emit(text);
         else Record(text);
     }
-    // A place for a value not known yet, at the current end of the output.
-    THole OpenHole();
+    // A place for a value not known yet, at the current end of the output;
+    // tag names it for OutermostHoleTag.
+    THole OpenHole(int64_t tag);
     // The value of a hole; when it was the last open one, everything
     // recorded reaches the console.
     void FillHole(THole hole, std::string_view value);
     bool Spooling() const { return openHoles_ > 0; }
     const TSpoolStore& Store() const { return store_; }
+    TSpoolStore& Store() { return store_; }
+    // The first bytes to leave out of what reaches the console (a dump run
+    // again after the part that was printed already).
+    void SetSkip(uint64_t bytes) { skip_ = bytes; }
+    // The tag of the hole that began the spooling in hand, and the bytes of
+    // output (skipped ones included) that came before it.
+    int64_t OutermostHoleTag() const { return outermostTag_; }
+    uint64_t BytesBeforeSpooling() const { return bytesBeforeSpooling_; }
 
 private:
+    void Emit(std::string_view text);
     void Record(std::string_view text);
     // Writes the gathered text as one record.
     void EndTextRecord();
@@ -52,6 +62,10 @@ private:
     std::string text_;  // text gathered for the next text record
     std::vector<char> window_;  // PlayBack's reading window
     int64_t openHoles_ = 0;
+    uint64_t emitted_ = 0;  // bytes of output so far, skipped ones included
+    uint64_t skip_ = 0;
+    int64_t outermostTag_ = 0;
+    uint64_t bytesBeforeSpooling_ = 0;
 };
 
 }  // namespace quiddoc

@@ -54,6 +54,7 @@ void TSpoolStore::Append(std::string_view bytes) {
     while (!bytes.empty()) {
         const size_t room = memoryLimit_ - std::min(memoryLimit_, memory_.size());
         if (room == 0) {
+            if (fileSize_ + memory_.size() > fileLimit_) throw ESpoolFull();
             SpillToFile();
             continue;
         }

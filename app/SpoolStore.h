@@ -6,10 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace quiddoc {
+
+// Raised by a store that has reached its file limit.
+class ESpoolFull : public std::exception {
+public:
+    const char* what() const noexcept override { return "spool full"; }
+};
 
 class TSpoolStore {
 public:
@@ -26,6 +33,9 @@ public:
     void ReadAt(uint64_t offset, char* target, size_t size) const;
     // Empties the store (the file keeps its descriptor for the next use).
     void Clear();
+    // Bytes the file may hold (no limit by default): an Append that would
+    // move more to the file raises ESpoolFull.
+    void SetFileLimit(uint64_t bytes) { fileLimit_ = bytes; }
     // Bytes that went to the file, over the store's life.
     uint64_t FileBytesWritten() const { return fileBytesWritten_; }
 
@@ -39,6 +49,7 @@ private:
     uint64_t fileSize_ = 0;  // bytes of the store held in the file
     uint64_t fileBytesWritten_ = 0;
     int fd_ = -1;
+    uint64_t fileLimit_ = UINT64_MAX;
 };
 
 }  // namespace quiddoc

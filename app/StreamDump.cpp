@@ -1,6 +1,7 @@
 #include "app/StreamDump.h"
 
 #include "app/DumpLines.h"
+#include "app/LateValueProbe.h"
 #include "platform/FileStream.h"
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
@@ -9,6 +10,7 @@
 namespace quiddoc {
 
 void TStreamDump::StartElement(TkxElement& element, int depth) {
+    const int64_t ordinal = ordinal_++;
     if (depth == 0) {
         if (rootDone_) return;
         inRoot_ = true;
@@ -18,7 +20,7 @@ void TStreamDump::StartElement(TkxElement& element, int depth) {
     }
     // The parent's line comes before its children's.
     if (!frames_.empty() && !frames_.back().LinesWritten) WriteLines(frames_.back(), false);
-    frames_.push_back({&element, path_.size(), false, false, 0});
+    frames_.push_back({&element, ordinal, path_.size(), false, false, 0});
     path_ += '.';
     path_ += element.NameView(nameScratch_);
 }
@@ -44,10 +46,13 @@ void TStreamDump::WriteLines(TFrame& frame, bool valueFinal) {
     const std::string_view path = std::string_view(path_).substr(0, frame.PathLength);
     WriteElementLineStart(out_, path, element.NameView(nameScratch_));
     // Once an element has its value node, later content cannot change it.
+    const auto known = knownValues_ ? knownValues_->find(frame.Ordinal) : TKnownValues::const_iterator();
     if (valueFinal || element.ValueIndex() >= 0) {
         out_.Write(element.ValueView(valueScratch_));
+    } else if (knownValues_ && known != knownValues_->end()) {
+        out_.Write(known->second);
     } else {
-        frame.Hole = out_.OpenHole();
+        frame.Hole = out_.OpenHole(frame.Ordinal);
         frame.Waiting = true;
     }
     out_.Write(kDumpLineEnd);
@@ -63,9 +68,25 @@ void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out, size_
     reader.ReadStream(source);
 }
 
-void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out) {
-    TFileStream file(fileName, fmOpenRead);
-    StreamDumpSource(doc, file, out);
+void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out, size_t spoolMemory,
+                    uint64_t fileLimit, int maxRestarts) {
+    doc.SetWhitespaceMode(wmIndented);
+    TKnownValues known;
+    uint64_t printed = 0;
+    for (int restarts = 0;; ++restarts) {
+        TDumpSpool spool(out, spoolMemory);
+        spool.SetSkip(printed);
+        if (restarts < maxRestarts) spool.Store().SetFileLimit(fileLimit);
+        TStreamDump dump(spool, &known);
+        TkxStreamReader reader(doc, dump);
+        try {
+            reader.ReadFile(fileName);
+            return;
+        } catch (const ESpoolFull&) {
+            known[spool.OutermostHoleTag()] = ProbeLateValue(doc, fileName, spool.OutermostHoleTag());
+            printed = spool.BytesBeforeSpooling();
+        }
+    }
 }
 
 }  // namespace quiddoc

@@ -3,6 +3,8 @@
 // with the document (see DumpSpool.h for the values that come late).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,18 @@ namespace quiddoc {
 class TQuiddoc;
 class TStream;
 
+// Values of elements found beforehand, by the element's ordinal (its place
+// among all StartElement calls of a reading, from 0).
+using TKnownValues = std::map<int64_t, std::string>;
+
 // Prints the first top-level element and everything below it, as DumpNode
-// does with the path "Root"; later top-level elements are not printed.
+// does with the path "Root"; later top-level elements are not printed. An
+// element whose value comes late gets a hole in the spool, tagged with its
+// ordinal, unless knownValues has it.
 class TStreamDump : public TkxStreamHandler {
 public:
-    explicit TStreamDump(TDumpSpool& out) : out_(out) {}
+    explicit TStreamDump(TDumpSpool& out, const TKnownValues* knownValues = nullptr)
+        : out_(out), knownValues_(knownValues) {}
 
     void StartElement(TkxElement& element, int depth) override;
     void EndElement(TkxElement& element, int depth, bool complete) override;
@@ -26,6 +35,7 @@ public:
 private:
     struct TFrame {
         TkxElement* Element;
+        int64_t Ordinal;
         size_t PathLength;   // of the path that the element's own lines carry
         bool LinesWritten;   // its line (or the line with a hole) and its attribute lines
         bool Waiting;        // its value goes into Hole
@@ -36,6 +46,8 @@ private:
     void WriteLines(TFrame& frame, bool valueFinal);
 
     TDumpSpool& out_;
+    const TKnownValues* knownValues_;
+    int64_t ordinal_ = 0;  // of the next StartElement
     std::string path_;  // the path of the innermost element's children
     std::vector<TFrame> frames_;
     bool inRoot_ = false;
@@ -49,6 +61,18 @@ private:
 // spoolMemory: bytes of late lines held in memory before the spool's file.
 void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out,
                       size_t spoolMemory = kDumpSpoolMemory);
-void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out);
+// Bytes of late lines that StreamDumpFile lets the spool's temporary file
+// hold before it looks ahead instead.
+inline constexpr uint64_t kDumpSpoolFileLimit = uint64_t{256} << 20;
+
+// The same for a file, which can be read again: when late lines fill the
+// spool's file up to fileLimit, the value that keeps them waiting is looked
+// up by reading ahead (LateValueProbe.h) and the dump starts again, leaving
+// out what it printed already. So the temporary file stays small whatever
+// the document, at the price of reading it again; after maxRestarts the
+// spool's file has no limit.
+void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out,
+                    size_t spoolMemory = kDumpSpoolMemory, uint64_t fileLimit = kDumpSpoolFileLimit,
+                    int maxRestarts = 16);
 
 }  // namespace quiddoc

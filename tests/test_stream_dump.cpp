@@ -59,9 +59,22 @@ std::string StreamDumpOf(const std::string& path, size_t spoolMemory = kDumpSpoo
     });
 }
 
+// TAVO's road for a file: late lines that fill the spool (here its memory,
+// the file allowed none) send the dump back to the start with the value
+// looked up, up to maxRestarts times.
+std::string FileDumpOf(const std::string& path, size_t spoolMemory, int maxRestarts) {
+    return Captured([&](TConsoleOutput& out) {
+        TQuiddoc doc;
+        StreamDumpFile(doc, path, out, spoolMemory, 0, maxRestarts);
+    });
+}
+
 void ExpectSameDump(const std::string& name, const std::string& content, size_t spoolMemory = kDumpSpoolMemory) {
     const std::string path = WriteTempFile(name, content);
-    EXPECT_EQ(StreamDumpOf(path, spoolMemory), TreeDumpOf(path)) << name;
+    const std::string expected = TreeDumpOf(path);
+    EXPECT_EQ(StreamDumpOf(path, spoolMemory), expected) << name;
+    EXPECT_EQ(FileDumpOf(path, spoolMemory, 1000), expected) << name;
+    EXPECT_EQ(FileDumpOf(path, spoolMemory, 2), expected) << name;  // then the spool's file
 }
 
 TEST(StreamDump, EveryTestDocument) {
@@ -71,6 +84,7 @@ TEST(StreamDump, EveryTestDocument) {
         const std::string path = entry.path().string();
         EXPECT_EQ(StreamDumpOf(path), TreeDumpOf(path)) << path;
         EXPECT_EQ(StreamDumpOf(path, 64), TreeDumpOf(path)) << path;  // spooled lines through the file
+        EXPECT_EQ(FileDumpOf(path, 64, 1000), TreeDumpOf(path)) << path;  // late values looked up ahead
         ++files;
     }
     EXPECT_GT(files, 100);
@@ -168,6 +182,7 @@ TEST(StreamDump, LateValueSizesAcrossChunksAndSpool) {
                 const std::string path = WriteTempFile("sized.xml", content);
                 const std::string expected = TreeDumpOf(path);
                 ASSERT_EQ(StreamDumpOf(path, spoolMemory), expected) << size << " " << spoolMemory;
+                ASSERT_EQ(FileDumpOf(path, spoolMemory, 1000), expected) << size << " " << spoolMemory;
             }
         }
     }
