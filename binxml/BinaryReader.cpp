@@ -1,13 +1,15 @@
 // Loading binary XML: the header, an optional decoding of the payload, the
-// string table block and the node records.
+// string table block and the node records. Every load reads bytes held in
+// memory (a memory stream, a mapped or read file) through one cursor.
 #include <algorithm>
 #include <vector>
 
 #include "binxml/BinaryXml.h"
 #include "binxml/MemoryCursor.h"
+#include "binxml/PendingEntries.h"
 #include "binxml/RecordFields.h"
-#include "binxml/RecordBatch.h"
 #include "kxStreams/FastMemStream.h"
+#include "kxStreams/MappedMemStream.h"
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Format.h"
 #include "quiddoc/ContainerNode.h"
@@ -19,6 +21,10 @@ namespace quiddoc {
 namespace {
 
 constexpr int64_t kProgressInterval = 100;
+// A mapped source gives back what has been read in steps of this size.
+constexpr int64_t kReleaseStep = int64_t{4} << 20;
+// The shortest node record (a text record: kind and a string reference).
+constexpr size_t kMinRecordBytes = 2;
 
 // A container whose sub-node records are still coming.
 struct TOpenContainer {
@@ -49,36 +55,34 @@ void TkxBinaryXml::LoadFromStream(TStream& stream) {
 }
 
 void TkxBinaryXml::LoadFromMemory(TkxFastMemStream& stream) {
-    TQuiddoc& document = RequireDocument();
+    RequireDocument();
     loadFailed_ = false;
-    kindFits_.fill(0);
-    if (batch_) batch_->Clear();
+    const auto size = static_cast<size_t>(std::max<int64_t>(stream.Size(), 0));
+    const auto position = static_cast<size_t>(std::clamp<int64_t>(stream.Position(), 0, stream.Size()));
+    TkxMemoryCursor header(stream.Memory(), size, position);
     std::string coderName;
-    if (!ReadHeader(stream, coderName)) return;
-    const int64_t payloadStart = stream.Position();
-    if (coderName != BinaryXmlUncodedName && !DecodePayload(stream, payloadStart, coderName)) return;
-
-    document.ResetTo(false, false, false);
-    const int64_t tableStart = stream.Position();
-    const int64_t tableBytes = std::max<int64_t>(0, stream.Size() - tableStart);
-    size_t used = 0;
-    const bool tableLoaded = document.SymbolTable()->LoadEntries(
-        stream.Memory() + std::min(tableStart, stream.Size()), static_cast<size_t>(tableBytes), used);
-    stream.SetPosition(tableStart + static_cast<int64_t>(used));
-    if (!tableLoaded) {
-        loadFailed_ = true;  // the table has reported what it found
-        return;
-    }
-    document.FireProgress(stream.Position());
-    ReadNodeTree(stream);
+    const bool headerRead = ReadHeader(header, coderName);
+    stream.SetPosition(header.Position());
+    if (!headerRead) return;
+    if (coderName != BinaryXmlUncodedName && !DecodePayload(stream, stream.Position(), coderName)) return;
+    // Decoding may have moved and resized the stream's memory.
+    TkxMemoryCursor cursor(stream.Memory(), static_cast<size_t>(stream.Size()),
+                           static_cast<size_t>(stream.Position()));
+    mappedSource_ = dynamic_cast<TkxMappedMemStream*>(&stream);
+    LoadPayload(cursor);
+    mappedSource_ = nullptr;
+    stream.SetPosition(cursor.Position());
 }
 
-bool TkxBinaryXml::ReadHeader(TStream& stream, std::string& coderName) {
-    if (ReadStreamText(stream, static_cast<int64_t>(BinaryXmlSignature.size())) != BinaryXmlSignature) {
+bool TkxBinaryXml::ReadHeader(TkxMemoryCursor& cursor, std::string& coderName) {
+    const uint8_t* bytes = nullptr;
+    const size_t signatureBytes = std::min(cursor.Left(), BinaryXmlSignature.size());
+    cursor.Take(signatureBytes, bytes);
+    if (std::string_view(reinterpret_cast<const char*>(bytes), signatureBytes) != BinaryXmlSignature) {
         FailLoad("invalid binary xml stream");
         return false;
     }
-    const uint32_t version = ReadCodecCardinal(stream);
+    const uint32_t version = ReadCodecCardinal(cursor);
     if (loadFailed_) return false;
     if (version > BinaryXmlVersion) {
         FailLoad("incompatible binary version");
@@ -87,12 +91,13 @@ bool TkxBinaryXml::ReadHeader(TStream& stream, std::string& coderName) {
     if (version < BinaryXmlVersion)
         Report(mlWarning, FormatText("loading binary version=%d, current version=%d", static_cast<int>(version),
                                      static_cast<int>(BinaryXmlVersion)));
-    coderName = ReadStreamText(stream, static_cast<int64_t>(BinaryXmlUncodedName.size()));
-    const std::string reserved = ReadStreamText(stream, 1);
-    if (coderName.size() != BinaryXmlUncodedName.size() || reserved.empty()) {
+    // The coder name and the reserved byte.
+    if (!cursor.Take(BinaryXmlUncodedName.size() + 1, bytes)) {
+        cursor.Skip(cursor.Left());
         FailLoad("unexpected end of binary stream");
         return false;
     }
+    coderName.assign(reinterpret_cast<const char*>(bytes), BinaryXmlUncodedName.size());
     return true;
 }
 
@@ -118,14 +123,35 @@ bool TkxBinaryXml::DecodePayload(TStream& stream, int64_t payloadStart, std::str
     return true;
 }
 
-void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
+void TkxBinaryXml::LoadPayload(TkxMemoryCursor& cursor) {
     TQuiddoc& document = RequireDocument();
-    TkxMemoryCursor cursor(stream);
+    kindFits_.fill(0);
+    document.ResetTo(false, false, false);
+    size_t used = 0;
+    const bool tableLoaded = document.SymbolTable()->LoadEntries(cursor.Here(), cursor.Left(), used);
+    cursor.Skip(used);
+    if (!tableLoaded) {
+        loadFailed_ = true;  // the table has reported what it found
+        return;
+    }
+    document.FireProgress(cursor.Position());
+    if (mappedSource_) mappedSource_->Release(cursor.Position());  // the entries are copied into the table
+    ReadNodeTree(cursor);
+}
+
+void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
+    TQuiddoc& document = RequireDocument();
     // Index d - 1 holds the container opened at depth d; the vector keeps its
     // capacity, so it grows only when a new depth is reached.
     std::vector<TOpenContainer> open;
     TXmlNode* parent = nullptr;
     int64_t nodeCount = 0;
+    int64_t released = cursor.Position();
+    TkxPendingEntries pending(*document.SymbolTable());
+    struct TPendingScope {
+        TkxPendingEntries*& Slot;
+        ~TPendingScope() { Slot = nullptr; }
+    } scope{pendingEntries_ = &pending};
     TXmlNode* node = nullptr;
     do {
         uint32_t subNodeCount = 0;
@@ -135,7 +161,12 @@ void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
             if (subNodeCount > 0) {
                 // Only records of a container layout carry a count, and
                 // ReadNodeRecord has checked the class of their node.
-                open.push_back({static_cast<TkxContainerNode*>(node), subNodeCount});
+                auto* container = static_cast<TkxContainerNode*>(node);
+                // Sized once from the count, but never beyond the records
+                // that the bytes left can hold.
+                const size_t fits = cursor.Left() / kMinRecordBytes;
+                container->SubNodes().Reserve(static_cast<int>(std::min<size_t>(subNodeCount, fits)), container);
+                open.push_back({container, subNodeCount});
                 parent = node;
             } else if (!open.empty()) {
                 // This record may complete several containers at once.
@@ -147,10 +178,17 @@ void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
                 parent = open.empty() ? nullptr : open.back().Node;
             }
         }
-        if (nodeCount % kProgressInterval == 0) document.FireProgress(cursor.Position());
+        if (nodeCount % kProgressInterval == 0) {
+            pending.Flush();
+            document.FireProgress(cursor.Position());
+            // Nodes hold ids, not bytes of the source: what is read is done with.
+            if (mappedSource_ && cursor.Position() - released >= kReleaseStep) {
+                released = cursor.Position();
+                mappedSource_->Release(released);
+            }
+        }
     } while (node);
-    cursor.Release();
-    if (batch_) batch_->Clear();  // it points into the stream's bytes
+    pending.Flush();
 
     if (!open.empty()) {
         if (!loadFailed_) FailLoad("binary node records end inside an open container");
@@ -159,50 +197,19 @@ void TkxBinaryXml::ReadNodeTree(TkxFastMemStream& stream) {
     Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
 }
 
+namespace {
+
+// Fields read one by one through the codec, each failure reported.
+struct TCursorFields {
+    TkxBinaryXml& Codec;
+    TkxMemoryCursor& Cursor;
+    uint32_t Cardinal() { return Codec.ReadCodecCardinal(Cursor); }
+    void StringRef(int32_t& id) { id = Codec.ReadStringRef(Cursor); }
+};
+
+}  // namespace
+
 TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
-    subNodeCount = 0;
-    if (loadFailed_) return nullptr;
-    if (!batch_) batch_ = std::make_unique<TkxRecordBatch>();
-    TkxSymbolTable& table = *RequireDocument().SymbolTable();
-    if (batch_->Empty() || batch_->Front().Start != cursor.Here() ||
-        batch_->Front().EntryCountBefore != table.EntryCount())
-        batch_->Fill(cursor.Here(), cursor.End(), table);
-    if (!batch_->Empty()) {
-        bool whole = false;
-        TXmlNode* node = ApplyScannedRecord(batch_->Front(), cursor, parent, subNodeCount, whole);
-        if (whole) {
-            batch_->Pop();
-            return node;
-        }
-    }
-    batch_->Clear();
-    return ReadRecordStepwise(cursor, parent, subNodeCount);
-}
-
-TXmlNode* TkxBinaryXml::ApplyScannedRecord(TkxScannedRecord& record, TkxMemoryCursor& cursor, TXmlNode* parent,
-                                           uint32_t& subNodeCount, bool& whole) {
-    if (record.Layout == TkxRecordLayout::End) {
-        cursor.MoveTo(record.End);
-        whole = true;
-        return nullptr;
-    }
-    std::unique_ptr<TXmlNode> created = NodeClassOfKind(static_cast<TkxNodeKind>(record.Kind))->Create(document_);
-    if (!KindFitsLayout(record.Kind, *created, record.Layout)) return nullptr;
-    TkxSymbolTable& table = *document_->SymbolTable();
-    for (int k = 0; k < record.InlineCount; ++k) {
-        const TkxRecordScan::TInlineEntry& entry = record.Inline[k];
-        *entry.Id = table.AddLoadedEntry(entry.Style, entry.Text, record.Hashes[k]);
-    }
-    cursor.MoveTo(record.End);
-    whole = true;
-    ApplyRecordFields(*created, record.Layout, record.Fields);
-    TXmlNode* node = created.get();
-    AttachNode(std::move(created), parent);
-    subNodeCount = record.Fields.SubNodeCount;
-    return node;
-}
-
-TXmlNode* TkxBinaryXml::ReadRecordStepwise(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
     subNodeCount = 0;
     const uint32_t kind = ReadCodecCardinal(cursor);
     if (loadFailed_) return nullptr;
@@ -218,7 +225,8 @@ TXmlNode* TkxBinaryXml::ReadRecordStepwise(TkxMemoryCursor& cursor, TXmlNode* pa
     // The node is made once its record is complete, so a record cut short
     // leaves no half-filled node behind.
     TkxRecordFields fields;
-    ReadRecordFields(cursor, layout, fields);
+    TCursorFields source{*this, cursor};
+    ReadRecordFieldsFrom(source, layout, fields);
     if (loadFailed_) return nullptr;
     std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
     if (!KindFitsLayout(kind, *created, layout)) {
@@ -238,32 +246,28 @@ bool TkxBinaryXml::KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecord
     return fits > 0;
 }
 
-namespace {
-
-// Fields read one by one through the codec, each failure reported.
-struct TStepwiseFields {
-    TkxBinaryXml& Codec;
-    TkxMemoryCursor& Cursor;
-    uint32_t Cardinal() { return Codec.ReadCodecCardinal(Cursor); }
-    void StringRef(int32_t& id) { id = Codec.ReadStringRef(Cursor); }
-};
-
-}  // namespace
-
-void TkxBinaryXml::ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields) {
-    TStepwiseFields source{*this, cursor};
-    ReadRecordFieldsFrom(source, layout, fields);
-}
-
 int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     const uint32_t reference = ReadCodecCardinal(cursor);
     if (loadFailed_) return 0;
     TkxSymbolTable& table = *RequireDocument().SymbolTable();
     if (reference == 0) {
+        if (pendingEntries_) {
+            // A whole entry; anything short of one is left to LoadEntry,
+            // which reports it.
+            const uint8_t* p = cursor.Here();
+            uint32_t style = 0;
+            uint32_t byteCount = 0;
+            if (ReadMemoryCardinal(p, cursor.End(), style) && ReadMemoryCardinal(p, cursor.End(), byteCount) &&
+                byteCount <= static_cast<size_t>(cursor.End() - p) && byteCount <= static_cast<uint32_t>(INT32_MAX)) {
+                cursor.Skip(static_cast<size_t>(p - cursor.Here()) + byteCount);
+                return pendingEntries_->Add(style, {reinterpret_cast<const char*>(p), byteCount});
+            }
+        }
+        FlushPendingEntries();
         int32_t id = 0;
         size_t used = 0;
-        const bool loaded = table.LoadEntry(cursor.Here(), static_cast<size_t>(cursor.End() - cursor.Here()), used, id);
-        cursor.MoveTo(cursor.Here() + used);
+        const bool loaded = table.LoadEntry(cursor.Here(), cursor.Left(), used, id);
+        cursor.Skip(used);
         if (!loaded) {
             loadFailed_ = true;  // the table has reported what it found
             return 0;
@@ -295,6 +299,10 @@ uint32_t TkxBinaryXml::ReadCodecCardinal(TStream& stream) {
 uint32_t TkxBinaryXml::FailCardinal(TkxCardinalStep step) {
     FailLoad(step == TkxCardinalStep::TooLong ? "invalid cardinal reader" : "unexpected end of binary stream");
     return 0;
+}
+
+void TkxBinaryXml::FlushPendingEntries() {
+    if (pendingEntries_) pendingEntries_->Flush();
 }
 
 void TkxBinaryXml::AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent) {

@@ -2,11 +2,12 @@
 // Reading is in BinaryReader.cpp, writing in BinaryWriter.cpp.
 #include "binxml/BinaryXml.h"
 
-#include "binxml/RecordBatch.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStringTable/Cardinal.h"
 #include "platform/Exceptions.h"
 #include "platform/FileStream.h"
+#include "kxStreams/MappedMemStream.h"
+#include "quiddoc/Document.h"
 
 namespace quiddoc {
 
@@ -20,18 +21,19 @@ TQuiddoc& TkxBinaryXml::RequireDocument() const {
 }
 
 void TkxBinaryXml::FailLoad(const std::string& text) {
+    FlushPendingEntries();
     loadFailed_ = true;
     Report(mlFailure, text);
 }
 
 void TkxBinaryXml::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, fmOpenRead);
-    const int64_t size = file.Size();
-    // Sized once: the whole file in one block.
-    TkxFastMemStream memory(size);
-    if (size > 0) memory.CopyFrom(file, size);
-    memory.SetPosition(0);
-    LoadFromStream(memory);
+    TkxMappedMemStream whole(file);
+    LoadFromStream(whole);
+    if (whole.Truncated()) {
+        RequireDocument().ResetTo(false, false, false);  // read from zero pages, not from the file
+        whole.CheckNotTruncated();
+    }
 }
 
 void TkxBinaryXml::WriteCodecCardinal(TStream& stream, uint32_t value) { WriteTableCardinal(stream, value); }

@@ -29,9 +29,9 @@ class TXmlNode;
 class TkxByteOutput;
 class TkxFastMemStream;
 class TkxLayoutFitCache;
+class TkxMappedMemStream;
 class TkxMemoryCursor;
-class TkxRecordBatch;
-struct TkxScannedRecord;
+class TkxPendingEntries;
 struct TkxRecordFields;
 struct TkxValueField;
 
@@ -70,7 +70,10 @@ public:
     // document is touched): it ends the load with an mlFailure message and
     // keeps the nodes read completely so far.
     virtual void LoadFromStream(TStream& stream);
-    // The named file, read into memory, through LoadFromStream.
+    // The named file, mapped when it is large and read otherwise
+    // (kxStreams/MappedMemStream.h), through LoadFromStream. Fails with
+    // EReadError, keeping no nodes, when a mapped file is cut short while it
+    // is read.
     void LoadFromFile(const std::string& fileName);
     // SaveToStream into memory, then into the named file (created or emptied).
     void SaveToFile(const std::string& fileName);
@@ -91,10 +94,10 @@ public:
     // bytes, "unexpected end of binary stream" when the bytes end inside it.
     uint32_t ReadCodecCardinal(TStream& stream);
     uint32_t ReadCodecCardinal(TkxMemoryCursor& cursor);
-    // The node records from the stream's position up to the end record,
-    // without recursion: the open containers and their outstanding sub-node
-    // counts are kept per depth. Leaves the stream after the bytes read.
-    void ReadNodeTree(TkxFastMemStream& stream);
+    // The node records from the cursor up to the end record, without
+    // recursion: the open containers and their outstanding sub-node counts
+    // are kept per depth. Leaves the cursor after the bytes read.
+    void ReadNodeTree(TkxMemoryCursor& cursor);
     // Reads one record and, when it is a node, creates it and appends it
     // under parent (at the top level when parent is nullptr). Answers the
     // node, or nullptr for the end record and on failure; subNodeCount
@@ -127,19 +130,13 @@ private:
 
     // Reading.
     void LoadFromMemory(TkxFastMemStream& stream);
-    bool ReadHeader(TStream& stream, std::string& coderName);
+    bool ReadHeader(TkxMemoryCursor& cursor, std::string& coderName);
+    // The string table block and the node records.
+    void LoadPayload(TkxMemoryCursor& cursor);
     // Replaces the coded payload at payloadStart by what OnDecode gives.
     bool DecodePayload(TStream& stream, int64_t payloadStart, std::string coderName);
     // Reports a cardinal that did not come out whole and answers 0.
     uint32_t FailCardinal(TkxCardinalStep step);
-    // ReadNodeRecord for a record read ahead as a whole, which starts at the
-    // cursor. whole is false (and nothing is changed) when its node does not
-    // fit its kind.
-    TXmlNode* ApplyScannedRecord(TkxScannedRecord& record, TkxMemoryCursor& cursor, TXmlNode* parent,
-                                 uint32_t& subNodeCount, bool& whole);
-    // ReadNodeRecord field by field, reporting what goes wrong.
-    TXmlNode* ReadRecordStepwise(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount);
-    void ReadRecordFields(TkxMemoryCursor& cursor, TkxRecordLayout layout, TkxRecordFields& fields);
     // Whether nodes of kind are of the class its layout needs; checked on
     // the first node of each kind in a load (all come from one factory).
     bool KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout);
@@ -174,8 +171,13 @@ private:
     bool loadFailed_ = false;
     // Per kind of the current load: 0 unchecked, 1 fits, -1 does not.
     std::array<int8_t, kNodeKindCount> kindFits_{};
-    // Records read ahead by ReadNodeRecord; they point into the stream read.
-    std::unique_ptr<TkxRecordBatch> batch_;
+    // The stream of the current load when it is a mapped file, whose pages
+    // are given back as the records are read.
+    TkxMappedMemStream* mappedSource_ = nullptr;
+    // The inline entries of ReadNodeTree waiting to be indexed.
+    TkxPendingEntries* pendingEntries_ = nullptr;
+    // Indexes them; before every message, progress event and table lookup.
+    void FlushPendingEntries();
 };
 
 }  // namespace quiddoc

@@ -1,53 +1,55 @@
-// Reading position over the bytes of a memory stream: the node records are
-// read with plain memory reads instead of a stream call per byte.
+// Reading position over bytes held in memory (a memory stream or a mapped
+// file): the header and the node records are read with plain memory reads
+// instead of a stream call per byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "binxml/CardinalDecoder.h"
-#include "kxStreams/FastMemStream.h"
 
 namespace quiddoc {
 
 class TkxMemoryCursor {
 public:
-    // Starts at the stream's position. The stream must not be written while
-    // the cursor is in use.
-    explicit TkxMemoryCursor(TkxFastMemStream& stream)
-        : stream_(stream), data_(stream.Memory()), position_(stream.Position()), end_(stream.Size()) {}
+    // Over the size bytes at data, starting at position (clamped to size).
+    TkxMemoryCursor(const uint8_t* data, size_t size, size_t position)
+        : data_(data), here_(data + (position < size ? position : size)), end_(data + size) {}
 
     // One cardinal. More means the bytes ended inside the number (value 0).
     TkxCardinalStep ReadCardinal(uint32_t& value) {
-        value = 0;
-        if (position_ >= 0 && position_ < end_ && data_[position_] < 0x80) {
-            value = data_[position_++];
+        if (here_ < end_ && *here_ < 0x80) {
+            value = *here_++;
             return TkxCardinalStep::Done;
         }
+        value = 0;
         TkxCardinalDecoder decoder;
         TkxCardinalStep step = TkxCardinalStep::More;
-        while (step == TkxCardinalStep::More && position_ >= 0 && position_ < end_) step = decoder.Add(data_[position_++]);
+        while (step == TkxCardinalStep::More && here_ < end_) step = decoder.Add(*here_++);
         if (step == TkxCardinalStep::Done) value = decoder.Value();
         return step;
     }
 
-    // The unread bytes: Here() up to End(); none when the position lies
-    // outside the stream.
-    const uint8_t* Here() const { return data_ + (InRange() ? position_ : end_); }
-    const uint8_t* End() const { return data_ + end_; }
-    // Moves to p, between Here() and End().
-    void MoveTo(const uint8_t* p) { position_ = p - data_; }
+    // Takes count bytes when that many are left.
+    bool Take(size_t count, const uint8_t*& bytes) {
+        if (Left() < count) return false;
+        bytes = here_;
+        here_ += count;
+        return true;
+    }
 
-    int64_t Position() const { return position_; }
-    // Hands the position back to the stream.
-    void Release() { stream_.SetPosition(position_); }
+    // The unread bytes: Here() up to End().
+    const uint8_t* Here() const { return here_; }
+    const uint8_t* End() const { return end_; }
+    size_t Left() const { return static_cast<size_t>(end_ - here_); }
+    void Skip(size_t count) { here_ += count < Left() ? count : Left(); }
+    // Offset from the start of the bytes.
+    int64_t Position() const { return here_ - data_; }
 
 private:
-    bool InRange() const { return position_ >= 0 && position_ <= end_; }
-
-    TkxFastMemStream& stream_;
     const uint8_t* data_;
-    int64_t position_;
-    int64_t end_;
+    const uint8_t* here_;
+    const uint8_t* end_;
 };
 
 }  // namespace quiddoc

@@ -36,7 +36,18 @@ TkxFastMemStream::TkxFastMemStream(int64_t initialCapacity) {
     memory_ = Reallocate(nullptr, capacity_);
 }
 
-TkxFastMemStream::~TkxFastMemStream() { std::free(memory_); }
+TkxFastMemStream::~TkxFastMemStream() {
+    if (!borrowed_) std::free(memory_);
+}
+
+void TkxFastMemStream::Borrow(uint8_t* bytes, int64_t size) {
+    if (!borrowed_) std::free(memory_);
+    memory_ = bytes;
+    borrowed_ = true;
+    size_ = capacity_ = std::max<int64_t>(size, 0);
+    previousCapacity_ = std::max(capacity_ / 2, kMinimumCapacity);
+    position_ = 0;
+}
 
 int64_t TkxFastMemStream::Read(void* buffer, int64_t count) {
     if (position_ < 0 || count < 0 || position_ >= size_) return 0;
@@ -105,7 +116,14 @@ void TkxFastMemStream::Grow(int64_t needed) {
         capacity = next;
     }
     capacity = std::min(capacity, kMaximumCapacity);
-    memory_ = Reallocate(memory_, capacity);
+    if (borrowed_) {
+        uint8_t* own = Reallocate(nullptr, capacity);
+        if (size_ > 0) std::memcpy(own, memory_, static_cast<size_t>(size_));
+        memory_ = own;
+        borrowed_ = false;
+    } else {
+        memory_ = Reallocate(memory_, capacity);
+    }
     capacity_ = capacity;
     previousCapacity_ = previous;
 }

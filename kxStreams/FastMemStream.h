@@ -35,6 +35,12 @@ public:
     // source ends first); the position becomes 0.
     void LoadFrom(TStream& source, int64_t count);
 
+    // Takes the size bytes at bytes as the content, in place, position 0.
+    // They stay the caller's, who keeps them alive and writable for the
+    // stream's life: writes within the size change them, and a write that
+    // needs more room first copies them into a block of the stream's own.
+    void Borrow(uint8_t* bytes, int64_t size);
+
     uint8_t* Memory() { return memory_; }
     const uint8_t* Memory() const { return memory_; }
     int64_t Capacity() const { return capacity_; }
@@ -52,6 +58,7 @@ private:
     int64_t previousCapacity_ = 0;
     int64_t capacity_ = 0;
     int64_t size_ = 0;
+    bool borrowed_ = false;
 };
 
 }  // namespace quiddoc

@@ -300,22 +300,33 @@ bool TkxSymbolTable::LoadEntry(const uint8_t* data, size_t size, size_t& used, i
 }
 
 int32_t TkxSymbolTable::AddLoadedEntry(uint32_t style, std::string_view text, uint64_t hash) {
+    const int32_t id = AppendLoadedEntry(style, text);
+    IndexAppendedEntry(id, hash);
+    return id;
+}
+
+int32_t TkxSymbolTable::AppendLoadedEntry(uint32_t style, std::string_view text) {
     const uint32_t ref = arena_.Allocate(text.size());
     if (!text.empty()) std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
-    return IndexLoadedEntry(ref, style, hash);
+    return AppendEntry(ref, style);
 }
 
 int32_t TkxSymbolTable::IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t hash) {
+    const int32_t id = AppendEntry(ref, style);
+    IndexAppendedEntry(id, hash);
+    return id;
+}
+
+void TkxSymbolTable::IndexAppendedEntry(int32_t id, uint64_t hash) {
     // A duplicate is left out of the index, so lookups keep finding the
     // earlier entry.
+    const uint32_t ref = entries_[static_cast<size_t>(id) - 1];
     bool added = false;
     index_.FindOrAdd(arena_.At(ref)->View(), hash, [ref] { return ref; }, added);
-    const int32_t id = AppendEntry(ref, style);
     if (!added) {
         ++duplicateCount_;
         Report(mlFailure, "duplicate symbol!");
     }
-    return id;
 }
 
 bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {

@@ -88,6 +88,13 @@ public:
     // Appends an entry read whole from a stream form (hash: HashOf(text)),
     // as LoadEntry does, and answers its id.
     int32_t AddLoadedEntry(uint32_t style, std::string_view text, uint64_t hash);
+    // AddLoadedEntry in two steps, for a reader that fetches index slots
+    // ahead: AppendLoadedEntry appends the entry and answers its id at once;
+    // IndexAppendedEntry (hash: HashOf its text) indexes it and reports a
+    // duplicate. Appended entries are indexed in id order and before any
+    // lookup.
+    int32_t AppendLoadedEntry(uint32_t style, std::string_view text);
+    void IndexAppendedEntry(int32_t id, uint64_t hash);
     uint64_t HashOf(std::string_view text) const { return index_.Hash(text); }
     // Starts fetching what AddLoadedEntry of a text with this hash will read.
     void PrefetchEntry(uint64_t hash) const { index_.Prefetch(hash); }

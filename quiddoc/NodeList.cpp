@@ -191,6 +191,10 @@ void TkxNodeList::ShrinkToFit() {
     }
 }
 
+void TkxNodeList::Reserve(int capacity, const TXmlNode* nearNode) {
+    if (capacity > capacity_) Resize(capacity, nearNode);
+}
+
 TXmlNode* TkxNodeList::SiblingAfter(const TXmlNode* node) const {
     if (const TXmlNode* parent = node->ParentNode())
         return parent->SubNodeAt(parent->IndexOfSubNode(node) + 1);

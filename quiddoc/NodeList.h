@@ -56,6 +56,10 @@ public:
     bool ClearWithArena(TkxNodeArena& arena);
     // Releases the spare capacity (capacity becomes the count).
     void ShrinkToFit();
+    // Grows the capacity to at least capacity entries at once, for a list
+    // whose length is known before its nodes come; nearNode is a node of the
+    // arena that a small array is cut from.
+    void Reserve(int capacity, const TXmlNode* nearNode);
 
     // Document-order traversal. SiblingAfter fails with "index must be >= 0"
     // for a node without parent that is not in this list.

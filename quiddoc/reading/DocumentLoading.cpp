@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "kxStreams/FastMemStream.h"
+#include "kxStreams/MappedMemStream.h"
 #include "kxStreams/StringStream.h"
 #include "kxStringTable/RecentTextIds.h"
 #include "kxStringTable/kxStringTable.h"
@@ -60,10 +60,13 @@ void TQuiddoc::LoadFromStream(TStream& stream) {
         TkxXmlParser reader(stream, kSourceChunkSize, this);
         if (reader.HasBinarySignature()) {
             loadedBinaryForm_ = true;
-            stream.SetPosition(0);
-            TkxFastMemStream copy;
-            copy.LoadFrom(stream, stream.Size());
-            LoadFromBinaryStream(copy);
+            TkxMappedMemStream whole(stream);
+            LoadFromBinaryStream(whole);
+            if (whole.Truncated()) {
+                nodes_.Clear();  // read from zero pages, not from the file
+                symbols_->Clear();
+                whole.CheckNotTruncated();
+            }
         } else {
             ParseTopLevel(reader);
             streamEncoding_ = reader.SourceEncoding();

@@ -1,8 +1,7 @@
-// The binary load reads node records ahead in runs and the string table
-// block from memory; the save builds its output in one block and orders the
-// strings by use. These paths must give exactly what reading and writing
-// one field at a time give, also where a run or a batch of entries breaks
-// off.
+// Node records and string references beyond the format's examples: ids
+// across many records, a bad record after good ones, entries that a record
+// brings in itself or twice, the table block read from memory and from a
+// stream, and the order and form in which a save writes its strings.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,7 +62,7 @@ std::string AlternatingRecords(int count, std::vector<std::string>& values) {
     return records;
 }
 
-TEST(BinaryPaths, RecordsAcrossReadAheadRunsKeepTheirIds) {
+TEST(BinaryRecords, ManyRecordsKeepTheirIds) {
     for (int count : {1, 63, 64, 65, 129, 300}) {
         SCOPED_TRACE(count);
         std::vector<std::string> values;
@@ -76,10 +75,9 @@ TEST(BinaryPaths, RecordsAcrossReadAheadRunsKeepTheirIds) {
     }
 }
 
-// A bad record after `at` good ones, around the length of a read-ahead run:
-// the good ones stay, the bad one is reported as reading field by field
-// reports it.
-TEST(BinaryPaths, BadRecordAfterAGoodRunEndsTheLoadWithItsMessage) {
+// A bad record after `at` good ones: the good ones stay, the bad one ends
+// the load with its own message.
+TEST(BinaryRecords, BadRecordAfterGoodOnesEndsTheLoadWithItsMessage) {
     struct TCase {
         const char* name;
         std::string bad;  // after at records, whose entries number at / 2 rounded up
@@ -110,8 +108,35 @@ TEST(BinaryPaths, BadRecordAfterAGoodRunEndsTheLoadWithItsMessage) {
     }
 }
 
+// A container's list is sized once from its record's count, but never
+// beyond what the bytes left could hold: a count of 2^28 - 1 before a few
+// bytes allocates for those bytes only.
+TEST(BinaryRecords, SubNodeListsAreSizedFromTheCountWithinTheBytes) {
+    std::string children;
+    for (int i = 0; i < 5; ++i) children += TextRef(0);
+    const std::string element = Bytes({0x00}) + Cardinal(5) + Bytes({0x00, 0x00, 0x00, 0x00, 0x01, 'e', 0x00});
+    TLoggedDocument exact;
+    LoadBinary(exact.Doc, UncodedHeader() + Bytes({0x00}) + element + children + Bytes({0x10}));
+    EXPECT_TRUE(exact.Failures().empty());
+    const TXmlNode* root = exact.Doc.TopLevelNodes().FirstItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->SubNodeList()->Count(), 5);
+    EXPECT_EQ(root->SubNodeList()->Capacity(), 5);
+
+    const std::string claimed =
+        Bytes({0x00}) + Cardinal(0x0FFFFFFF) + Bytes({0x00, 0x00, 0x00, 0x00, 0x01, 'e', 0x00});
+    TLoggedDocument bounded;
+    const std::string stream = UncodedHeader() + Bytes({0x00}) + claimed + children + Bytes({0x10});
+    LoadBinary(bounded.Doc, stream);
+    EXPECT_FALSE(bounded.Failures().empty());
+    root = bounded.Doc.TopLevelNodes().FirstItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->SubNodeList()->Count(), 5);
+    EXPECT_LE(root->SubNodeList()->Capacity(), static_cast<int>(stream.size()));
+}
+
 // The last id of an attribute may name the entry its own name brought in.
-TEST(BinaryPaths, RecordMayReferToItsOwnInlineEntry) {
+TEST(BinaryRecords, RecordMayReferToItsOwnInlineEntry) {
     TLoggedDocument reader;
     LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + Bytes({0x01, 0x00}) + Entry("same") +
                                Bytes({0x02, 0x00}) + Bytes({0x10}));
@@ -122,7 +147,7 @@ TEST(BinaryPaths, RecordMayReferToItsOwnInlineEntry) {
     EXPECT_EQ(attribute->GetValue(), "same");
 }
 
-TEST(BinaryPaths, TextHeldTwiceInOneRunIsReportedAndSavedOnce) {
+TEST(BinaryRecords, TextHeldTwiceIsReportedAndSavedOnce) {
     TLoggedDocument reader;
     LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + InlineText("same") + InlineText("other") +
                                InlineText("same") + TextRef(3) + Bytes({0x10}));
@@ -176,9 +201,9 @@ TTableLoad LoadTableFromMemory(const std::string& block) {
     return load;
 }
 
-// Entries are read from memory in batches; wherever the block breaks off,
-// the outcome is the stream reader's.
-TEST(BinaryPaths, TableBlockFromMemoryReadsAsFromAStream) {
+// Entries are read from memory in batches of 16; wherever the block breaks
+// off, the outcome is the stream reader's.
+TEST(BinaryRecords, TableBlockFromMemoryReadsAsFromAStream) {
     const std::string forty = TableBlock(40);
     const size_t entry16 = TableBlock(16).size() - 1;  // where entry 16 starts in forty (count byte aside)
     struct TCase {
@@ -213,7 +238,7 @@ TEST(BinaryPaths, TableBlockFromMemoryReadsAsFromAStream) {
 // Strings used equally often may come in any order, but always in the same
 // one: a document saves to the same bytes as before. The order below is the
 // one the quicksort by uses has always given for this document.
-TEST(BinaryPaths, EquallyUsedStringsKeepTheirOrder) {
+TEST(BinaryRecords, EquallyUsedStringsKeepTheirOrder) {
     std::string xml = "<r>";
     std::vector<int> order;
     for (int rep = 0; rep < 3; ++rep)
@@ -235,7 +260,7 @@ TEST(BinaryPaths, EquallyUsedStringsKeepTheirOrder) {
 }
 
 // The renumbering alone leaves the ids that a save leaves.
-TEST(BinaryPaths, PreparedIdsAreTheIdsASaveLeaves) {
+TEST(BinaryRecords, PreparedIdsAreTheIdsASaveLeaves) {
     const std::string xml =
         "<!DOCTYPE r SYSTEM \"r.dtd\"><r a=\"1\" b=\"x\"><c>t</c><c>t</c><?pi r?><!--x--><d e=\"1\"/></r>";
     TQuiddoc saved;
@@ -257,7 +282,7 @@ TEST(BinaryPaths, PreparedIdsAreTheIdsASaveLeaves) {
 }
 
 // Counting uses on the entries or passing them by id orders alike.
-TEST(BinaryPaths, UseCountsByIdOrderLikeCountedUses) {
+TEST(BinaryRecords, UseCountsByIdOrderLikeCountedUses) {
     TkxSymbolTable counted;
     TkxSymbolTable given;
     std::vector<uint32_t> uses(1, 0);
@@ -284,7 +309,7 @@ TEST(BinaryPaths, UseCountsByIdOrderLikeCountedUses) {
     }
 }
 
-TEST(BinaryPaths, StringReferenceForms) {
+TEST(BinaryRecords, StringReferenceForms) {
     TQuiddoc document;
     TXmlNode* root = document.RootElement();
     root->SetName("list");
