@@ -245,7 +245,8 @@ void TkxWellFormedScan::CheckEntityReference(size_t at, std::string_view name, T
 void TkxWellFormedScan::CheckReplacement(size_t at, std::string_view name, const std::string& text, bool parameter) {
     // Chains of entities deeper than this are checked down to here.
     constexpr size_t kMaxReplacementDepth = 16;
-    const std::string key = (parameter ? "%" : "&") + std::string(name);
+    std::string key(parameter ? "%" : "&");
+    key += name;
     if (replacementDepth_ >= kMaxReplacementDepth ||
         std::find(checkedReplacements_.begin(), checkedReplacements_.end(), key) != checkedReplacements_.end())
         return;
@@ -254,8 +255,7 @@ void TkxWellFormedScan::CheckReplacement(size_t at, std::string_view name, const
     ScanReplacement(*this, text, parameter, inner);
     if (!inner.empty())
         Report(at, inner[0].Rule.c_str(),
-               "in the replacement text of " + QuotedText((parameter ? "%" : "&") + std::string(name) + ";") + ": " +
-                   inner[0].Text);
+               "in the replacement text of " + QuotedText(key + ";") + ": " + inner[0].Text);
 }
 
 void TkxWellFormedScan::ScanReplacement(TkxWellFormedScan& parent, std::string_view text, bool parameter,
