@@ -73,7 +73,7 @@ void ExpectSameDump(const std::string& name, const std::string& content, size_t 
     const std::string path = WriteTempFile(name, content);
     const std::string expected = TreeDumpOf(path);
     EXPECT_EQ(StreamDumpOf(path, spoolMemory), expected) << name;
-    EXPECT_EQ(FileDumpOf(path, spoolMemory, 1000), expected) << name;
+    EXPECT_EQ(FileDumpOf(path, spoolMemory, 20), expected) << name;
     EXPECT_EQ(FileDumpOf(path, spoolMemory, 2), expected) << name;  // then the spool's file
 }
 
@@ -84,7 +84,7 @@ TEST(StreamDump, EveryTestDocument) {
         const std::string path = entry.path().string();
         EXPECT_EQ(StreamDumpOf(path), TreeDumpOf(path)) << path;
         EXPECT_EQ(StreamDumpOf(path, 64), TreeDumpOf(path)) << path;  // spooled lines through the file
-        EXPECT_EQ(FileDumpOf(path, 64, 1000), TreeDumpOf(path)) << path;  // late values looked up ahead
+        EXPECT_EQ(FileDumpOf(path, 64, 20), TreeDumpOf(path)) << path;  // late values looked up ahead
         ++files;
     }
     EXPECT_GT(files, 100);
@@ -182,7 +182,7 @@ TEST(StreamDump, LateValueSizesAcrossChunksAndSpool) {
                 const std::string path = WriteTempFile("sized.xml", content);
                 const std::string expected = TreeDumpOf(path);
                 ASSERT_EQ(StreamDumpOf(path, spoolMemory), expected) << size << " " << spoolMemory;
-                ASSERT_EQ(FileDumpOf(path, spoolMemory, 1000), expected) << size << " " << spoolMemory;
+                ASSERT_EQ(FileDumpOf(path, spoolMemory, 20), expected) << size << " " << spoolMemory;
             }
         }
     }
