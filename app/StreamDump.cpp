@@ -1,5 +1,8 @@
 #include "app/StreamDump.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/DumpLines.h"
 #include "app/LateValueProbe.h"
 #include "platform/FileStream.h"
@@ -71,6 +74,10 @@ void StreamDumpSource(TQuiddoc& doc, TStream& source, TConsoleOutput& out, size_
 void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out, size_t spoolMemory,
                     uint64_t fileLimit, int maxRestarts) {
     doc.SetWhitespaceMode(wmIndented);
+    // Only a regular file can be read again; a pipe or a device keeps the
+    // whole spool.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) maxRestarts = 0;
     TKnownValues known;
     uint64_t printed = 0;
     for (int restarts = 0;; ++restarts) {

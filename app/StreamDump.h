@@ -69,8 +69,8 @@ inline constexpr uint64_t kDumpSpoolFileLimit = uint64_t{256} << 20;
 // spool's file up to fileLimit, the value that keeps them waiting is looked
 // up by reading ahead (LateValueProbe.h) and the dump starts again, leaving
 // out what it printed already. So the temporary file stays small whatever
-// the document, at the price of reading it again; after maxRestarts the
-// spool's file has no limit.
+// the document, at the price of reading it again; after maxRestarts, and
+// for a source that is not a regular file, the spool's file has no limit.
 void StreamDumpFile(TQuiddoc& doc, const std::string& fileName, TConsoleOutput& out,
                     size_t spoolMemory = kDumpSpoolMemory, uint64_t fileLimit = kDumpSpoolFileLimit,
                     int maxRestarts = 16);

@@ -5,6 +5,9 @@
 //             through the temporary file)
 //   bit 3     the string table packed every 256 bytes of source
 //   bit 4     the source in the binary form (the rest saved as binary XML)
+//   bit 5     TAVO's road for a file: the source in a file, late lines that
+//             fill the spool's memory (no temporary file) make the dump look
+//             the value up and start again, up to 4 times
 // The rest is the source. Trees whose dump would outgrow the bound of
 // OutputBound.h are left out.
 #include <sys/mman.h>
@@ -71,7 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     TMemoryFile streamFile;
-    {
+    if (options & 32) {
+        TMemoryFile sourceFile;
+        FUZZ_CHECK(write(sourceFile.Fd(), source.data(), source.size()) == static_cast<ssize_t>(source.size()),
+                   "source written");
+        TQuiddoc doc;
+        doc.SetResolveCharRefs(options & 1);
+        TConsoleOutput out(streamFile.Fd(), 1 << 16);
+        StreamDumpFile(doc, "/proc/self/fd/" + std::to_string(sourceFile.Fd()), out,
+                       kSpoolMemories[(options >> 1) & 3], 0, 4);
+        out.Flush();
+    } else {
         TQuiddoc doc;
         doc.SetResolveCharRefs(options & 1);
         doc.SetWhitespaceMode(wmIndented);

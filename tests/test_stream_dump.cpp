@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/DumpSpool.h"
@@ -205,6 +207,24 @@ TEST(StreamDump, SpoolFileHoldsWhatMemoryCannot) {
     });
     EXPECT_EQ(printed, TreeDumpOf(path));
     EXPECT_GT(fileBytes, 100000u);  // the root waited for a value to the end
+}
+
+// A pipe cannot be read again: its late lines stay in the spool's file
+// however small the spool's limits.
+TEST(StreamDump, PipeKeepsItsSpool) {
+    const std::string content = Wide(3000) + "<!-- after -->";
+    const std::string expected = TreeDumpOf(WriteTempFile("pipe-source.xml", content));
+    const std::string fifo = quiddoc::testing::TempPath("dump.fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::FILE* file = std::fopen(fifo.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+    });
+    const std::string printed = FileDumpOf(fifo, 64, 20);
+    writer.join();
+    EXPECT_EQ(printed, expected);
 }
 
 TEST(StreamDump, TavoChoosesTheRoad) {
