@@ -125,21 +125,34 @@ void TMappedFile::Map(int descriptor, size_t size) {
 
 void TMappedFile::Read(TStream& stream) {
     stream.SetPosition(0);
-    // Sized by Size(); a stream that has more (a pipe, a growing file) is
-    // read on in doubling steps until it ends.
-    size_t capacity = static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)) + 1;
-    copy_ = std::make_unique<uint8_t[]>(capacity);
+    // The bytes that Size() claims must come (EReadError otherwise, as
+    // ReadBuffer fails); they are read in steps, so that a stream claiming
+    // more than it holds costs no more memory than it delivers. A stream
+    // with more (a pipe, which has no size; a growing file) is read on to
+    // its end.
+    constexpr size_t kStep = size_t{64} << 20;
+    const auto claimed = static_cast<size_t>(std::max<int64_t>(stream.Size(), 0));
+    size_t capacity = 0;
     size_t filled = 0;
+    const auto reserve = [&](size_t needed) {
+        if (needed <= capacity) return;
+        const size_t grown = std::max(needed, capacity * 2);
+        auto larger = std::make_unique<uint8_t[]>(grown);
+        if (filled > 0) std::memcpy(larger.get(), copy_.get(), filled);
+        copy_ = std::move(larger);
+        capacity = grown;
+    };
+    while (filled < claimed) {
+        const size_t step = std::min(claimed - filled, kStep);
+        reserve(filled + step);
+        stream.ReadBuffer(copy_.get() + filled, static_cast<int64_t>(step));
+        filled += step;
+    }
     for (;;) {
+        reserve(filled + 65536);
         const int64_t got = stream.Read(copy_.get() + filled, static_cast<int64_t>(capacity - filled));
         if (got <= 0) break;
         filled += static_cast<size_t>(got);
-        if (filled == capacity) {
-            auto larger = std::make_unique<uint8_t[]>(capacity * 2);
-            std::memcpy(larger.get(), copy_.get(), filled);
-            copy_ = std::move(larger);
-            capacity *= 2;
-        }
     }
     data_ = copy_.get();
     size_ = filled;

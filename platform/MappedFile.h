@@ -26,9 +26,8 @@ public:
 
     // The bytes of stream from position 0 to its end. A TFileStream on a
     // regular file is mapped (from the file's start, whatever the stream's
-    // buffer holds); any other stream is read, up to its Size() or, when it
-    // has no size (a pipe), to its end. Reading failures raise as the
-    // stream raises them.
+    // buffer holds); any other stream is read to its end, and fails with
+    // EReadError when it ends before the Size() it claims.
     explicit TMappedFile(TStream& stream);
     ~TMappedFile();
     TMappedFile(const TMappedFile&) = delete;
