@@ -63,7 +63,9 @@ std::string AlternatingRecords(int count, std::vector<std::string>& values) {
 }
 
 TEST(BinaryRecords, ManyRecordsKeepTheirIds) {
-    for (int count : {1, 63, 64, 65, 129, 300}) {
+    // Inline entries are indexed eight entries late: 7 to 9 of them, and
+    // runs across the flushes every 100 nodes.
+    for (int count : {1, 14, 15, 16, 17, 18, 63, 64, 65, 129, 300}) {
         SCOPED_TRACE(count);
         std::vector<std::string> values;
         const std::string records = AlternatingRecords(count, values);
@@ -148,12 +150,28 @@ TEST(BinaryRecords, RecordMayReferToItsOwnInlineEntry) {
 }
 
 TEST(BinaryRecords, TextHeldTwiceIsReportedAndSavedOnce) {
+    // The second copy within and beyond the eight entries indexed late.
+    for (int between : {0, 6, 7, 8, 20}) {
+        SCOPED_TRACE(between);
+        std::string records = InlineText("same");
+        std::vector<std::string> values = {"same"};
+        for (int i = 0; i < between; ++i) {
+            values.push_back("o" + std::to_string(i));
+            records += InlineText(values.back());
+        }
+        records += InlineText("same") + TextRef(between + 2);
+        values.insert(values.end(), {"same", "same"});
+        TLoggedDocument reader;
+        LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + records + Bytes({0x10}));
+        EXPECT_EQ(reader.Failures(), std::vector<std::string>{"duplicate symbol!"});
+        EXPECT_EQ(TopLevelValues(reader.Doc), values);
+        EXPECT_EQ(reader.Doc.SymbolTable()->Intern("same"), 1);
+        EXPECT_EQ(reader.Doc.SymbolTable()->EntryCount(), between + 2);
+    }
+
     TLoggedDocument reader;
     LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + InlineText("same") + InlineText("other") +
                                InlineText("same") + TextRef(3) + Bytes({0x10}));
-    EXPECT_EQ(reader.Failures(), std::vector<std::string>{"duplicate symbol!"});
-    EXPECT_EQ(TopLevelValues(reader.Doc), (std::vector<std::string>{"same", "other", "same", "same"}));
-    EXPECT_EQ(reader.Doc.SymbolTable()->Intern("same"), 1);
 
     const std::string saved = SaveBinary(reader.Doc);
     EXPECT_EQ(saved.find("same"), saved.rfind("same")) << Hex(saved);
