@@ -1,9 +1,16 @@
 // Binary XML against XML text on a record-like document (about 8 MB of
 // text): loading each form, saving binary, and the size of each form
-// (counters text_bytes, binary_bytes and binary_share).
+// (counters text_bytes, binary_bytes and binary_share); both forms also from
+// files, the way a program loads them (a binary file of 1 MiB or more is
+// mapped).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -46,9 +53,20 @@ struct TForms {
         TQuiddoc doc;
         doc.LoadFromText(Text);
         doc.SaveToBinaryStream(Binary);
+        const std::string folder = std::filesystem::temp_directory_path().string();
+        TextFile = folder + "/bench_binary_" + std::to_string(::getpid()) + ".xml";
+        BinaryFile = TextFile + ".bxm";
+        doc.SaveToBinaryFile(BinaryFile);
+        std::ofstream(TextFile, std::ios::binary) << Text;
+    }
+    ~TForms() {
+        std::remove(TextFile.c_str());
+        std::remove(BinaryFile.c_str());
     }
     std::string Text;
     TkxFastMemStream Binary;
+    std::string TextFile;
+    std::string BinaryFile;
 };
 
 TForms& Forms() {
@@ -96,6 +114,18 @@ void BM_LoadBinary(benchmark::State& state) {
     SetSizeCounters(state);
 }
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTextFile(benchmark::State& state) {
+    TimeLoads(state, [&](TQuiddoc& doc) { doc.LoadFromFile(Forms().TextFile); });
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Forms().Text.size()));
+}
+BENCHMARK(BM_LoadTextFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBinaryFile(benchmark::State& state) {
+    TimeLoads(state, [&](TQuiddoc& doc) { doc.LoadFromFile(Forms().BinaryFile); });
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Forms().Text.size()));
+}
+BENCHMARK(BM_LoadBinaryFile)->Unit(benchmark::kMillisecond);
 
 void BM_SaveBinary(benchmark::State& state) {
     TQuiddoc doc;
