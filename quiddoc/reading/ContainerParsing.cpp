@@ -153,6 +153,8 @@ TkxChildLoop::TLoopState TkxChildLoop::ChildParsed(TkxContainerNode& parent, TXm
     }
     if (child->GetKind() == TkxNodeKind::CData && parent.ValueIndex() < 0)
         parent.SetValueIndex(parent.IndexOfSubNode(child));
+    // The stream reader frees the child (and may pack the string table) in
+    // this event: nothing after it may touch the child or hold a table id.
     parent.NotifyNodeComplete(child);
     // A source that ended right after the child is left to ReadNext, which
     // reports the parent as cut short.

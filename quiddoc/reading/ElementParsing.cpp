@@ -111,6 +111,8 @@ void TkxElement::ParseTextRun(TkxXmlParser& reader) {
         text->SetValueId(coreId);
         const int index = AddSubNode(std::move(text));
         if (ValueIndex() == -1) SetValueIndex(index);
+        // The stream reader frees handed-over nodes in these events (never
+        // the value node; never packing the table, as trailingId is held).
         NotifyNodeCreated(added);
         NotifyNodeComplete(added);
     }
