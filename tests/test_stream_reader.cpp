@@ -294,6 +294,23 @@ TEST(StreamReader, StringTablePackedToTheLiveNodes) {
     EXPECT_LT(mostEntries, 5000);
 }
 
+TEST(StreamReader, StringTablePackedAtTheTopLevel) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<!-- c" + std::to_string(i) + " --><?pi " + std::to_string(i) + "?>";
+    text += "<r>end</r>";
+    const TReading whole = ReadWhole([&](TQuiddoc& doc) { doc.LoadFromText(text); }, wmIndented);
+    TQuiddoc doc;
+    doc.SetWhitespaceMode(wmIndented);
+    TEventLog log;
+    int32_t mostEntries = 0;
+    log.AfterEvent = [&] { mostEntries = std::max(mostEntries, doc.SymbolTable()->EntryCount()); };
+    TkxStreamReader reader(doc, log);
+    reader.SetTableBudget(16 * 1024);
+    reader.ReadText(text);
+    EXPECT_EQ(log.Lines, whole.Events);
+    EXPECT_LT(mostEntries, 3000);
+}
+
 TEST(StreamReader, HandlerStopsTheReading) {
     TQuiddoc doc;
     struct TStopper : TEventLog {

@@ -100,6 +100,10 @@ void TQuiddoc::ParseTopLevel(TkxXmlParser& reader) {
     streamSignature_ = reader.SourceSignature();
 
     do {
+        // What the previous top-level node consumed is dropped here as at
+        // every element start, so a long run of top-level comments or
+        // instructions does not keep the source whole.
+        reader.DiscardConsumed();
         const std::string_view text = reader.TakeUntilCharView('<');
         const std::string_view kept = whitespaceMode_ == wmAsRead ? text : TrimBlankSpan(text);
         if (!kept.empty()) {

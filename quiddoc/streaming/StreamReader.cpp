@@ -99,6 +99,7 @@ void TkxStreamReader::NodeCreated(TXmlNode* node) {
     if (!parent) {
         EndOpenElementsFrom(0);
         ReleaseTopLevel(node);
+        PackTableWhenDue();
     } else if (IsOpenParent(parent)) {
         StartOpenElements();
         FlushWhiteSpace(*parent, node);
@@ -190,14 +191,22 @@ void TkxStreamReader::Release(TXmlNode& parent, TXmlNode& node) {
     const int index = parent.IndexOfSubNode(&node);
     if (index < 0) return;
     if (IsContainerNode(&parent) && index == static_cast<TkxContainerNode&>(parent).ValueIndex()) return;
-    if (IsCharDataNode(&node)) textSincePacking_ += static_cast<int64_t>(static_cast<TkxCharData&>(node).StoredText().size());
+    CountReleasedText(node);
     parent.DeleteSubNode(index);
 }
 
 void TkxStreamReader::ReleaseTopLevel(const TXmlNode* keep) {
     TkxNodeList& top = document_.TopLevelNodes();
-    for (int i = top.Count() - 1; i >= 0; --i)
-        if (top.NodeAt(i) != keep) top.Delete(i);
+    for (int i = top.Count() - 1; i >= 0; --i) {
+        if (top.NodeAt(i) == keep) continue;
+        CountReleasedText(*top.NodeAt(i));
+        top.Delete(i);
+    }
+}
+
+void TkxStreamReader::CountReleasedText(const TXmlNode& node) {
+    if (IsCharDataNode(&node))
+        textSincePacking_ += static_cast<int64_t>(static_cast<const TkxCharData&>(node).StoredText().size());
 }
 
 void TkxStreamReader::Deliver(TXmlNode& node, int depth) {

@@ -69,6 +69,9 @@ private:
     void FlushWhiteSpace(TXmlNode& container, const TXmlNode* except);
     // Frees a handed-over node unless it carries its parent's value.
     void Release(TXmlNode& parent, TXmlNode& node);
+    // Texts of freed nodes count toward the table budget (elements count by
+    // the source position they report).
+    void CountReleasedText(const TXmlNode& node);
     // Frees the top-level nodes handed over already (all but keep).
     void ReleaseTopLevel(const TXmlNode* keep);
     void Deliver(TXmlNode& node, int depth);
