@@ -13,6 +13,7 @@
 #include "platform/FileStream.h"
 #include "platform/Format.h"
 #include "tools/ProgressBar.h"
+#include "tools/ReadOnlyDescriptor.h"
 
 namespace quiddoc::tool {
 
@@ -71,14 +72,8 @@ TLoadReport LoadInput(TToolDocument& doc, const std::string& file) {
     if (file == "-") {
         ReadToEnd(STDIN_FILENO, InputDisplayName(file), input);
     } else {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileOpenError(FormatText("Cannot open file \"%s\". %s", file.c_str(), std::strerror(errno)));
-        struct TClose {
-            int Fd;
-            ~TClose() { ::close(Fd); }
-        } closeAtEnd{fd};
-        ReadToEnd(fd, file, input);
+        const TReadOnlyDescriptor source(file);
+        ReadToEnd(source.Fd(), file, input);
     }
     return LoadStream(doc, input, InputDisplayName(file));
 }

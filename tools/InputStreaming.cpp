@@ -13,6 +13,7 @@
 #include "platform/FileStream.h"
 #include "platform/Format.h"
 #include "tools/ProgressBar.h"
+#include "tools/ReadOnlyDescriptor.h"
 #include "tools/SequentialInput.h"
 
 namespace quiddoc::tool {
@@ -52,14 +53,8 @@ TLoadReport StreamInput(TToolDocument& doc, const std::string& file, TkxStreamRe
     if (file == "-") return StreamDescriptor(doc, STDIN_FILENO, InputDisplayName(file), reader);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileOpenError(FormatText("Cannot open file \"%s\". %s", file.c_str(), std::strerror(errno)));
-        struct TClose {
-            int Fd;
-            ~TClose() { ::close(Fd); }
-        } closeAtEnd{fd};
-        return StreamDescriptor(doc, fd, file, reader);
+        const TReadOnlyDescriptor source(file);
+        return StreamDescriptor(doc, source.Fd(), file, reader);
     }
     TFileStream input(file, fmOpenRead);
     TProgressBar bar(file, input.Size());
