@@ -371,6 +371,23 @@ TEST(QuiddocTool, FormatEncodingRewritesTheDeclaration) {
     EXPECT_NE(latin.err.find(": warn: default char used for codepage substitution"), std::string::npos) << latin.err;
 }
 
+TEST(QuiddocTool, FormatRefusesToConvertTextThatIsNotUtf8) {
+    // Undeclared Latin-1 is read byte for byte; converting it would drop the
+    // bytes that do not decode, so only UTF-8 output takes it.
+    const std::string file = WriteTempFile("latin.xml", "<r>caf\xE9 ok</r>");
+    const TRun asRead = Quiddoc({"format", file});
+    EXPECT_EQ(asRead.out, "<r>caf\xE9 ok</r>");
+    for (const char* encoding : {"--encoding=utf-16", "--encoding=utf-16be", "--encoding=windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        const std::string target = TempPath("latin-out.xml");
+        WriteTempFile("latin-out.xml", "kept");
+        const TRun converted = Quiddoc({"format", encoding, file, "-o", target});
+        EXPECT_EQ(converted.status, 2);
+        EXPECT_NE(converted.err.find("holds text that is not UTF-8"), std::string::npos) << converted.err;
+        EXPECT_EQ(ReadWholeFile(target), "kept");
+    }
+}
+
 TEST(QuiddocTool, BinaryThenXmlGivesTheLibrarysText) {
     const std::string file = WriteTempFile("conv.xml", RepetitiveXml(200));
     const std::string expected = LibraryUtf8Text(file);
