@@ -6,12 +6,6 @@
 #include <mutex>
 #include <vector>
 
-#include "quiddoc/Attribute.h"
-#include "quiddoc/DtdNodes.h"
-#include "quiddoc/Element.h"
-#include "quiddoc/MarkupNodes.h"
-#include "quiddoc/TextNodes.h"
-
 namespace quiddoc {
 
 namespace node_traits_detail {
@@ -19,32 +13,6 @@ namespace node_traits_detail {
 std::atomic<const TTraitRecord*> Cache[kCacheSlots];
 
 namespace {
-
-uint32_t TraitsByCasts(const TXmlNode& node) {
-    const std::type_info& type = typeid(node);
-    uint32_t traits = 0;
-    if (dynamic_cast<const TkxContainerNode*>(&node)) traits |= ntContainer;
-    if (dynamic_cast<const TkxElement*>(&node)) traits |= ntElement;
-    if (dynamic_cast<const TkxCharData*>(&node)) traits |= ntCharData;
-    if (dynamic_cast<const TkxWhiteSpace*>(&node)) traits |= ntWhiteSpace;
-    if (dynamic_cast<const TkxCData*>(&node)) traits |= ntCData;
-    if (dynamic_cast<const TkxQuotedText*>(&node)) traits |= ntQuotedText;
-    if (type == typeid(TkxElement)) traits |= ntExactElement;
-    if (type == typeid(TkxAttribute)) traits |= ntExactAttribute;
-    if (type == typeid(TkxCharData) || type == typeid(TkxWhiteSpace) || type == typeid(TkxQuotedText))
-        traits |= ntStockText;
-    static const std::type_info* const libraryClasses[] = {
-        &typeid(TkxAttribute),  &typeid(TkxContainerNode), &typeid(TkxDocType),      &typeid(TkxDtdElement),
-        &typeid(TkxDtdAttList), &typeid(TkxDtdEntity),     &typeid(TkxDtdNotation),  &typeid(TkxElement),
-        &typeid(TkxDeclaration), &typeid(TkxStyleSheet),   &typeid(TkxComment),      &typeid(TkxCData),
-        &typeid(TkxConditionalSection), &typeid(TkxInstruction), &typeid(TkxCharData), &typeid(TkxWhiteSpace),
-        &typeid(TkxQuotedText),
-    };
-    for (const std::type_info* library : libraryClasses)
-        if (type == *library) traits |= ntLibraryClass;
-    if (type == typeid(TkxElement)) traits |= ntWrittenAsElement;
-    return ReferencePathsForced() ? traits & ~kStockNodeTraits : traits;
-}
 
 // One record per class met, kept for the life of the process (there are as
 // many as there are node classes), so a cached pointer never dangles.
@@ -63,7 +31,9 @@ uint32_t ComputeTraits(const TXmlNode& node, const std::type_info* type) {
         for (const auto& known : Registry())
             if (known->Type == type) record = known.get();
         if (!record) {
-            Registry().push_back(std::make_unique<TTraitRecord>(TTraitRecord{type, TraitsByCasts(node)}));
+            const uint32_t traits = TraitsByCasts(node);
+            Registry().push_back(std::make_unique<TTraitRecord>(
+                TTraitRecord{type, ReferencePathsForced() ? traits & ~kStockNodeTraits : traits}));
             record = Registry().back().get();
         }
     }

@@ -64,6 +64,8 @@ inline unsigned SlotOf(const std::type_info* type) {
     return static_cast<unsigned>((address >> 4) ^ (address >> 10)) & (kCacheSlots - 1);
 }
 
+// The traits of node's class, by casts (ClassTraits.cpp), whatever the switch.
+uint32_t TraitsByCasts(const TXmlNode& node);
 // Works the traits out with casts, caches and answers them.
 uint32_t ComputeTraits(const TXmlNode& node, const std::type_info* type);
 
