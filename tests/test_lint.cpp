@@ -69,7 +69,7 @@ TEST(Lint, StrictFindsEachViolationOnceWithRuleAndPlace) {
         {"<?xml version=\"1.0\"?>\n<!-- only -->\n", "document", 3, 1},
         {"<r/>\ntext", "document", 2, 1},
         {"<r/><!DOCTYPE r>", "document", 1, 5},
-        {"<r a=\"1\" a=\"2\"/>", "WFC: Unique Att Spec", 1, 10},
+        {"<r a=\"1\" a=\"2\"/>", "WFC: Unique Attribute Names", 1, 10},
         {"<r>&nope;</r>", "WFC: Entity Declared", 1, 4},
         {"<!DOCTYPE r [<!ATTLIST r a CDATA \"&e;\"><!ENTITY e \"v\">]><r/>", "WFC: Entity Declared", 1, 35},
         {"<r>&#0;</r>", "WFC: Legal Character", 1, 4},
@@ -204,7 +204,7 @@ TEST(Lint, SizesAroundBufferBoundaries) {
             const std::u16string wide = u"<r>\n" + std::u16string(size, u'\u00E9') + u"<a b=\"1\" b=\"2\"/></r>";
             const std::vector<TkxLintFinding> utf16 = LintBytes(Utf16Le(wide), kStrict);
             ASSERT_EQ(utf16.size(), 1u) << Describe(utf16);
-            EXPECT_EQ(utf16[0].Rule, "WFC: Unique Att Spec");
+            EXPECT_EQ(utf16[0].Rule, "WFC: Unique Attribute Names");
             EXPECT_EQ(utf16[0].Line, 2);
             EXPECT_EQ(utf16[0].Column, static_cast<int64_t>(size) + 10);
         }
@@ -303,7 +303,7 @@ TEST(Lint, ToolPrintsFindingsWithRulesAndExitStatus) {
     const std::string faulty = WriteTempFile("lint_faulty.xml", "<r>\n<a x='1' x='2'/><b x='1' x='2'/>\n&#0;</r>\n<r/>");
     const TRun strict = Check("--strict", faulty);
     EXPECT_EQ(strict.status, 1);
-    EXPECT_EQ(strict.out, faulty + ":2:10: fail: attribute \"x\" repeated [WFC: Unique Att Spec] (2 times)\n" +
+    EXPECT_EQ(strict.out, faulty + ":2:10: fail: attribute \"x\" repeated [WFC: Unique Attribute Names] (2 times)\n" +
                               faulty + ":3:1: fail: character reference &#0; is not a character XML allows "
                                        "[WFC: Legal Character]\n" +
                               faulty + ":4:1: fail: a second root element [document]\n");

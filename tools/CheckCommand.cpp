@@ -56,7 +56,7 @@ const TToolCommand CheckCommand{
     "style are hints, both shown only with --level.\n"
     "With --strict, FILE is checked against the well-formedness rules of XML 1.0\n"
     "(fifth edition), each violation once, ending with the rule in brackets, as\n"
-    "\"[WFC: Unique Att Spec]\" or \"[Comment]\".\n"
+    "\"[WFC: Unique Attribute Names]\" or \"[Comment]\".\n"
     "\n"
     "  --strict          check the well-formedness rules of XML 1.0\n"
     "  --level=LEVEL     info, hint, warn (default) or fail: the lowest level shown\n"

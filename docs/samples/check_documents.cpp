@@ -14,10 +14,10 @@ int main() {
     for (const TkxLintFinding& f : findings)
         std::printf("%lld:%lld: %s [%s]\n", static_cast<long long>(f.Line), static_cast<long long>(f.Column),
                     f.Text.c_str(), f.Rule.c_str());
-    // 2:13: attribute "a" repeated [WFC: Unique Att Spec]
+    // 2:13: attribute "a" repeated [WFC: Unique Attribute Names]
     // 3:17: end tag "list" does not match start tag "i" [WFC: Element Type Match]
     SAMPLE_CHECK(findings.size() == 2);
-    SAMPLE_CHECK(findings[0].Rule == "WFC: Unique Att Spec" && findings[0].Line == 2 && findings[0].Column == 13);
+    SAMPLE_CHECK(findings[0].Rule == "WFC: Unique Attribute Names" && findings[0].Line == 2 && findings[0].Column == 13);
 
     // Without Strict: what the tolerant reader found at fault while loading.
     findings = LintBytes(text);

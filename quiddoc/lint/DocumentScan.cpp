@@ -186,7 +186,7 @@ void TkxWellFormedScan::ScanStartTag() {
         if (blanks == 0) Report(attributeAt, "STag", "white space required before attribute " + QuotedText(attribute));
         if (!IsName(attribute)) Report(attributeAt, "Name", QuotedText(attribute) + " is not a valid attribute name");
         if (std::find(attributes.begin(), attributes.end(), attribute) != attributes.end())
-            Report(attributeAt, "WFC: Unique Att Spec", "attribute " + QuotedText(attribute) + " repeated");
+            Report(attributeAt, "WFC: Unique Attribute Names", "attribute " + QuotedText(attribute) + " repeated");
         else
             attributes.push_back(attribute);
         SkipBlanks();

@@ -16,7 +16,7 @@ struct TkxLintFinding {
     int64_t Offset = -1;  // byte of the converted UTF-8 text from 0; -1: no particular place
     int64_t Line = 0;     // from 1; 0 without a place
     int64_t Column = 0;   // from 1, in characters; 0 without a place
-    // The production or constraint broken ("WFC: Unique Att Spec", "Comment",
+    // The production or constraint broken ("WFC: Unique Attribute Names", "Comment",
     // ...) for a strict finding; "reader" for a message of the reader.
     std::string Rule;
     std::string Text;

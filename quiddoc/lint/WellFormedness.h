@@ -14,7 +14,7 @@ namespace quiddoc {
 
 struct TkxWellFormednessViolation {
     int64_t Offset = 0;  // byte of the text, from 0
-    std::string Rule;    // the production or constraint broken, e.g. "WFC: Unique Att Spec"
+    std::string Rule;    // the production or constraint broken, e.g. "WFC: Unique Attribute Names"
     std::string Text;
 };
 
