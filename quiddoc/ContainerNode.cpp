@@ -47,13 +47,23 @@ bool TkxContainerNode::HasSubContainers() const { return NthChild(0, false) != n
 
 TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
     TkxClosingStyle forced = ownerDocument_ ? ownerDocument_->ClosingStyle() : csUnset;
-    return forced != csUnset ? forced : closingStyle_;
+    return forced != csUnset ? forced : NodeClosingStyle();
+}
+
+void TkxContainerNode::SetValueIndex(int32_t index) {
+    const uint32_t stored = index >= -1 && index <= kMaxValueIndex ? static_cast<uint32_t>(index + 1) : 0;
+    valueAndStyle_ = (valueAndStyle_ & ~kValueMask) | stored;
+}
+
+void TkxContainerNode::SetNodeClosingStyle(TkxClosingStyle style) {
+    const uint32_t stored = style <= csSelfClose ? style : csUnset;
+    valueAndStyle_ = (valueAndStyle_ & kValueMask) | (stored << kStyleShift);
 }
 
 void TkxContainerNode::ClearContent() {
     subNodes_.Clear();
     headCount_ = 0;
-    valueIndex_ = -1;
+    SetValueIndex(-1);
 }
 
 void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
@@ -90,16 +100,21 @@ void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) 
     subNodes_.Insert(index, std::move(node));
     if (!added) return;
     added->SetParentNode(this);
-    if (valueIndex_ >= 0 && index <= valueIndex_) ++valueIndex_;
+    if (const int32_t valueIndex = ValueIndex(); valueIndex >= 0 && index <= valueIndex) SetValueIndex(valueIndex + 1);
+}
+
+void TkxContainerNode::ForgetSubNodeAt(int index) {
+    if (index < headCount_) --headCount_;
+    const int32_t valueIndex = ValueIndex();
+    if (index == valueIndex)
+        SetValueIndex(-1);
+    else if (index < valueIndex)
+        SetValueIndex(valueIndex - 1);
 }
 
 void TkxContainerNode::DeleteSubNode(int index) {
     subNodes_.Delete(index);
-    if (index < headCount_) --headCount_;
-    if (index == valueIndex_)
-        valueIndex_ = -1;
-    else if (index < valueIndex_)
-        --valueIndex_;
+    ForgetSubNodeAt(index);
 }
 
 std::unique_ptr<TXmlNode> TkxContainerNode::DetachSubNode(TXmlNode* node) {
@@ -108,11 +123,7 @@ std::unique_ptr<TXmlNode> TkxContainerNode::DetachSubNode(TXmlNode* node) {
     std::unique_ptr<TXmlNode> detached = subNodes_.Extract(node);
     // A detached node has no parent: a kept link would outlive this node.
     detached->SetParentNode(nullptr);
-    if (index < headCount_) --headCount_;
-    if (index == valueIndex_)
-        valueIndex_ = -1;
-    else if (index < valueIndex_)
-        --valueIndex_;
+    ForgetSubNodeAt(index);
     return detached;
 }
 
@@ -121,7 +132,7 @@ void TkxContainerNode::SwapSubNodes(int index1, int index2) { subNodes_.Exchange
 void TkxContainerNode::DeleteAllSubNodes() {
     for (int i = SubNodeCount() - 1; i >= 0; --i) DeleteSubNode(i);
     headCount_ = 0;
-    valueIndex_ = -1;
+    SetValueIndex(-1);
 }
 
 TXmlNode* TkxContainerNode::SubNodeAfter(const TXmlNode* node) const {
@@ -143,7 +154,7 @@ bool IsCharDataNode(const TXmlNode* node) { return HasNodeTrait(node, ntCharData
 void TkxContainerNode::CopyOwnFields(const TXmlNode& source) {
     const auto& container = static_cast<const TkxContainerNode&>(source);
     headCount_ = container.headCount_;
-    valueIndex_ = container.valueIndex_;
+    SetValueIndex(container.ValueIndex());
 }
 
 }  // namespace quiddoc

@@ -86,13 +86,19 @@ public:
     // The document's ClosingStyle unless csUnset, else NodeClosingStyle.
     virtual TkxClosingStyle EffectiveClosingStyle() const;
 
+    // The largest ValueIndex that is kept; far more than the sub-nodes that
+    // fit in memory.
+    static constexpr int32_t kMaxValueIndex = (int32_t{1} << 30) - 2;
+
     int32_t HeadCount() const { return headCount_; }
     void SetHeadCount(int32_t count) { headCount_ = count; }
-    // Index of the sub-node carrying the value, -1 for none.
-    int32_t ValueIndex() const { return valueIndex_; }
-    void SetValueIndex(int32_t index) { valueIndex_ = index; }
-    TkxClosingStyle NodeClosingStyle() const { return closingStyle_; }
-    void SetNodeClosingStyle(TkxClosingStyle style) { closingStyle_ = style; }
+    // Index of the sub-node carrying the value, -1 for none. An index that
+    // no list can reach (below -1 or above kMaxValueIndex) is kept as -1.
+    int32_t ValueIndex() const { return static_cast<int32_t>(valueAndStyle_ & kValueMask) - 1; }
+    void SetValueIndex(int32_t index);
+    // A value outside csUnset, csEndTag and csSelfClose is kept as csUnset.
+    TkxClosingStyle NodeClosingStyle() const { return static_cast<TkxClosingStyle>(valueAndStyle_ >> kStyleShift); }
+    void SetNodeClosingStyle(TkxClosingStyle style);
     TkxNodeList& SubNodes() { return subNodes_; }
     const TkxNodeList& SubNodes() const { return subNodes_; }
 
@@ -107,10 +113,18 @@ protected:
     int CountChildren(bool elementsOnly) const;
 
 private:
+    // ValueIndex + 1 and NodeClosingStyle share one word, the style in the
+    // top two bits.
+    static constexpr int kStyleShift = 30;
+    static constexpr uint32_t kValueMask = (uint32_t{1} << kStyleShift) - 1;
+    static_assert(kMaxValueIndex + 1 == kValueMask && csSelfClose < 4);
+
+    // Keeps the sub-node lists in step when the entry at index leaves them.
+    void ForgetSubNodeAt(int index);
+
     int32_t headCount_ = 0;
     TkxNodeList subNodes_;
-    int32_t valueIndex_ = -1;
-    TkxClosingStyle closingStyle_ = csUnset;
+    uint32_t valueAndStyle_ = 0;  // ValueIndex -1, csUnset
 };
 
 // Class tests used across the library (false for nullptr).

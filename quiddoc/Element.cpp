@@ -9,6 +9,12 @@ namespace quiddoc {
 
 QUIDDOC_DEFINE_NODE_CLASS(TkxElement);
 
+#if defined(__LP64__) && !defined(_WIN32)
+// Where a derived class fills the tail padding of its base, an element
+// takes three quarters of a cache line.
+static_assert(sizeof(TkxElement) == 48);
+#endif
+
 TkxElement::TkxElement(TQuiddoc* document) : TkxContainerNode(document) {}
 
 std::string TkxElement::GetValue() const {

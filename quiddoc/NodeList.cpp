@@ -1,7 +1,9 @@
 #include "quiddoc/NodeList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -18,7 +20,7 @@ namespace quiddoc {
 TkxNodeList::~TkxNodeList() { Clear(); }
 
 TXmlNode* TkxNodeList::NodeAt(int index) const {
-    return index >= 0 && index < count_ ? items_[index] : nullptr;
+    return index >= 0 && index < Count() ? items_->Entries()[index] : nullptr;
 }
 
 TXmlNode* TkxNodeList::FirstOfKind(TkxNodeKind kind) const {
@@ -30,7 +32,7 @@ TXmlNode* TkxNodeList::FirstOfKind(TkxNodeKind kind) const {
 int TkxNodeList::IndexOf(const TXmlNode* node) const {
     if (!node) return -1;
     int index = node->listIndex_;
-    return index >= 0 && index < count_ && items_[index] == node ? index : -1;
+    return index >= 0 && index < Count() && items_->Entries()[index] == node ? index : -1;
 }
 
 void TkxNodeList::CheckIndex(int index, int limit) const {
@@ -39,67 +41,81 @@ void TkxNodeList::CheckIndex(int index, int limit) const {
 
 bool TkxNodeList::InArena(int capacity) { return capacity > 0 && capacity <= kMaxArenaItems; }
 
-void TkxNodeList::FreeItems(TXmlNode** items, int capacity) noexcept {
+size_t TkxNodeList::BytesFor(int capacity) {
+    return sizeof(TItems) + sizeof(TXmlNode*) * static_cast<size_t>(capacity);
+}
+
+void TkxNodeList::FreeItems(TItems* items) noexcept {
     if (!items) return;
-    if (InArena(capacity)) {
-        TkxNodeArena::Free(items, sizeof(TXmlNode*) * static_cast<size_t>(capacity));
+    if (InArena(items->Capacity)) {
+        TkxNodeArena::Free(items, BytesFor(items->Capacity));
     } else {
         std::free(items);
     }
 }
 
+TkxNodeList::TItems* TkxNodeList::TakeItems() noexcept { return std::exchange(items_, nullptr); }
+
 void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
-    const size_t bytes = sizeof(TXmlNode*) * static_cast<size_t>(capacity);
-    TXmlNode** moved = nullptr;
+    const int count = Count();
+    TItems* moved = nullptr;
     if (InArena(capacity)) {
-        moved = static_cast<TXmlNode**>(TkxNodeArena::Of(nearNode).Allocate(bytes));
-    } else if (items_ && !InArena(capacity_)) {
-        void* grown = std::realloc(items_, bytes);
+        moved = static_cast<TItems*>(TkxNodeArena::Of(nearNode).Allocate(BytesFor(capacity)));
+    } else if (items_ && !InArena(items_->Capacity)) {
+        void* grown = std::realloc(items_, BytesFor(capacity));
         if (!grown) throw std::bad_alloc();
-        items_ = static_cast<TXmlNode**>(grown);
-        capacity_ = capacity;
+        items_ = static_cast<TItems*>(grown);
+        items_->Capacity = capacity;
         return;
     } else {
-        moved = static_cast<TXmlNode**>(std::malloc(bytes));
+        moved = static_cast<TItems*>(std::malloc(BytesFor(capacity)));
         if (!moved) throw std::bad_alloc();
     }
-    if (count_ > 0) std::memcpy(moved, items_, sizeof(TXmlNode*) * static_cast<size_t>(count_));
-    FreeItems(items_, capacity_);
+    moved->Count = count;
+    moved->Capacity = capacity;
+    if (count > 0) std::memcpy(moved->Entries(), items_->Entries(), sizeof(TXmlNode*) * static_cast<size_t>(count));
+    FreeItems(items_);
     items_ = moved;
-    capacity_ = capacity;
 }
 
 void TkxNodeList::Renumber(int from, int to) {
-    for (int i = from; i < to; ++i) items_[i]->listIndex_ = i;
+    TXmlNode** entries = items_->Entries();
+    for (int i = from; i < to; ++i) entries[i]->listIndex_ = i;
 }
 
 void TkxNodeList::Place(int index, TXmlNode* node) {
-    if (count_ == capacity_) Resize(capacity_ < 4 ? 4 : capacity_ + capacity_ / 2, node);
-    std::memmove(items_ + index + 1, items_ + index, sizeof(TXmlNode*) * static_cast<size_t>(count_ - index));
-    items_[index] = node;
+    const int count = Count();
+    if (count == Capacity()) {
+        if (count == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+        const int64_t grown = count < 4 ? 4 : count + int64_t{count} / 2;
+        Resize(static_cast<int>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())), node);
+    }
+    TXmlNode** entries = items_->Entries();
+    std::memmove(entries + index + 1, entries + index, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
+    entries[index] = node;
     node->parent_ = nullptr;  // a holding container sets itself afterwards
-    ++count_;
-    Renumber(index, count_);
+    items_->Count = count + 1;
+    Renumber(index, count + 1);
 }
 
 int TkxNodeList::Add(std::unique_ptr<TXmlNode> node) {
     if (!node) return -1;
-    int index = count_;
+    int index = Count();
     Place(index, node.get());
     node.release();
     return index;
 }
 
 void TkxNodeList::Insert(int index, std::unique_ptr<TXmlNode> node) {
-    CheckIndex(index, count_);
+    CheckIndex(index, Count());
     if (!node) return;
     Place(index, node.get());
     node.release();
 }
 
 void TkxNodeList::Delete(int index) {
-    CheckIndex(index, count_ - 1);
-    std::unique_ptr<TXmlNode> node = Extract(items_[index]);
+    CheckIndex(index, Count() - 1);
+    std::unique_ptr<TXmlNode> node = Extract(items_->Entries()[index]);
 }
 
 void TkxNodeList::Remove(TXmlNode* node) {
@@ -109,37 +125,38 @@ void TkxNodeList::Remove(TXmlNode* node) {
 std::unique_ptr<TXmlNode> TkxNodeList::Extract(TXmlNode* node) {
     int index = IndexOf(node);
     if (index < 0) return nullptr;
-    std::memmove(items_ + index, items_ + index + 1, sizeof(TXmlNode*) * static_cast<size_t>(count_ - index - 1));
-    --count_;
-    Renumber(index, count_);
+    TXmlNode** entries = items_->Entries();
+    const int count = --items_->Count;
+    std::memmove(entries + index, entries + index + 1, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
+    Renumber(index, count);
     node->listIndex_ = -1;
     return std::unique_ptr<TXmlNode>(node);
 }
 
 void TkxNodeList::Exchange(int index1, int index2) {
-    CheckIndex(index1, count_ - 1);
-    CheckIndex(index2, count_ - 1);
-    std::swap(items_[index1], items_[index2]);
-    items_[index1]->listIndex_ = index1;
-    items_[index2]->listIndex_ = index2;
+    CheckIndex(index1, Count() - 1);
+    CheckIndex(index2, Count() - 1);
+    TXmlNode** entries = items_->Entries();
+    std::swap(entries[index1], entries[index2]);
+    entries[index1]->listIndex_ = index1;
+    entries[index2]->listIndex_ = index2;
 }
 
 void TkxNodeList::Clear() {
-    if (!items_) return;
+    TItems* items = TakeItems();
+    if (!items) return;
     // Sub-trees are freed from an explicit work list: a container's sub-nodes
     // are taken out of it before it is deleted, so deleting never nests.
-    std::vector<TXmlNode*> work(items_, items_ + count_);
-    FreeItems(items_, capacity_);
-    items_ = nullptr;
-    count_ = capacity_ = 0;
+    std::vector<TXmlNode*> work(items->Entries(), items->Entries() + items->Count);
+    FreeItems(items);
     while (!work.empty()) {
         TXmlNode* node = work.back();
         work.pop_back();
-        if (TkxNodeList* sub = node->SubNodeList(); sub && sub->items_) {
-            work.insert(work.end(), sub->items_, sub->items_ + sub->count_);
-            FreeItems(sub->items_, sub->capacity_);
-            sub->items_ = nullptr;
-            sub->count_ = sub->capacity_ = 0;
+        if (TkxNodeList* sub = node->SubNodeList()) {
+            if (TItems* subItems = sub->TakeItems()) {
+                work.insert(work.end(), subItems->Entries(), subItems->Entries() + subItems->Count);
+                FreeItems(subItems);
+            }
         }
         delete node;
     }
@@ -147,52 +164,49 @@ void TkxNodeList::Clear() {
 
 bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     int64_t slots = 0;
-    std::vector<TXmlNode**> heapArrays;
+    std::vector<TItems*> heapArrays;
     std::vector<const TkxNodeList*> work{this};
     while (!work.empty()) {
         const TkxNodeList* list = work.back();
         work.pop_back();
-        if (InArena(list->capacity_)) {
+        if (!list->items_) continue;
+        if (InArena(list->items_->Capacity)) {
             if (&TkxNodeArena::Of(list->items_) != &arena) return false;
             ++slots;
-        } else if (list->items_) {
+        } else {
             heapArrays.push_back(list->items_);
         }
         for (const TXmlNode* node : *list) {
             const uint32_t traits = NodeTraits(node);
             if (!(traits & ntLibraryClass) || &TkxNodeArena::Of(node) != &arena) return false;
             ++slots;
-            if (traits & ntContainer) {
-                const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
-                if (sub->items_) work.push_back(sub);
-            }
+            if (traits & ntContainer)
+                work.push_back(static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList());
         }
     }
     if (slots != arena.LiveSlots()) return false;
-    for (TXmlNode** items : heapArrays) std::free(items);
+    for (TItems* items : heapArrays) std::free(items);
     items_ = nullptr;
-    count_ = capacity_ = 0;
     arena.DropAllSlots();
     return true;
 }
 
 void TkxNodeList::ShrinkToFit() {
-    if (capacity_ == count_) return;
-    if (count_ == 0) {
-        FreeItems(items_, capacity_);
-        items_ = nullptr;
-        capacity_ = 0;
+    const int count = Count();
+    if (count == Capacity()) return;
+    if (count == 0) {
+        FreeItems(TakeItems());
         return;
     }
     try {
-        Resize(count_, items_[0]);
+        Resize(count, items_->Entries()[0]);
     } catch (const std::bad_alloc&) {
         // The larger array still serves.
     }
 }
 
 void TkxNodeList::Reserve(int capacity, const TXmlNode* nearNode) {
-    if (capacity > capacity_) Resize(capacity, nearNode);
+    if (capacity > Capacity()) Resize(capacity, nearNode);
 }
 
 TXmlNode* TkxNodeList::SiblingAfter(const TXmlNode* node) const {
@@ -229,7 +243,7 @@ TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
     // any other class answers through its virtual operations.
     bool known = false;
     if (const TkxNodeList* subNodes = StockSubNodes(node, known)) {
-        if (subNodes->count_ > 0) return subNodes->items_[0];
+        if (TXmlNode* first = subNodes->FirstItem()) return first;
     } else if (!known && node->SubNodeCount() > 0) {
         return node->SubNodeAt(0);
     }
@@ -237,8 +251,7 @@ TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
         const TXmlNode* parent = current->ParentNode();
         const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr;
         if (siblings && siblings->IndexOf(current) >= 0) {
-            const int next = current->listIndex_ + 1;
-            if (next < siblings->count_) return siblings->items_[next];
+            if (TXmlNode* next = siblings->NodeAt(current->listIndex_ + 1)) return next;
             continue;
         }
         if (current != LastOfLevel(current)) return SiblingAfter(current);

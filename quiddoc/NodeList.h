@@ -1,9 +1,12 @@
 // The owning, ordered node list of containers and of the document's top
-// level, with document-order traversal. The entry array grows by half (at
-// least to 4) and is cut to the count by ShrinkToFit; arrays of up to
-// kMaxArenaItems entries live in the node arena beside the nodes.
+// level, with document-order traversal. The list itself is one pointer: the
+// count and the capacity stand in front of the entry array, which exists
+// only once the list has held a node. The array grows by half (at least to
+// 4) and is cut to the count by ShrinkToFit; arrays of up to kMaxArenaItems
+// entries live in the node arena beside the nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/UniquePtr.h"
@@ -22,13 +25,13 @@ public:
     TkxNodeList(const TkxNodeList&) = delete;
     TkxNodeList& operator=(const TkxNodeList&) = delete;
 
-    int Count() const { return count_; }
-    int Capacity() const { return capacity_; }
+    int Count() const { return items_ ? items_->Count : 0; }
+    int Capacity() const { return items_ ? items_->Capacity : 0; }
 
     // The node at index; nullptr outside 0..Count-1 (never fails).
     TXmlNode* NodeAt(int index) const;
     TXmlNode* FirstItem() const { return NodeAt(0); }
-    TXmlNode* LastItem() const { return NodeAt(count_ - 1); }
+    TXmlNode* LastItem() const { return NodeAt(Count() - 1); }
     // The first entry (not looking into sub-nodes) whose GetKind is kind.
     TXmlNode* FirstOfKind(TkxNodeKind kind) const;
     // Index of node in this list, -1 when absent. Constant time.
@@ -69,25 +72,36 @@ public:
     // or of its nearest ancestor that has one; nullptr after the last node.
     TXmlNode* NextInTree(const TXmlNode* node) const;
 
-    TXmlNode* const* begin() const { return items_; }
-    TXmlNode* const* end() const { return items_ + count_; }
+    TXmlNode* const* begin() const { return items_ ? items_->Entries() : nullptr; }
+    TXmlNode* const* end() const { return items_ ? items_->Entries() + items_->Count : nullptr; }
 
 private:
+    // The entry array with its count and capacity in front of it.
+    struct TItems {
+        int32_t Count;
+        int32_t Capacity;
+        TXmlNode** Entries() { return reinterpret_cast<TXmlNode**>(this + 1); }
+    };
+    static_assert(sizeof(TItems) % alignof(TXmlNode*) == 0);
+
     void CheckIndex(int index, int limit) const;
     // Moves the entries to storage for capacity (not below Count) entries.
     // Small arrays come from the node arena that holds nearNode, larger ones
     // from the C heap; which one follows from the capacity alone.
     void Resize(int capacity, const TXmlNode* nearNode);
     static bool InArena(int capacity);
-    static void FreeItems(TXmlNode** items, int capacity) noexcept;
+    static size_t BytesFor(int capacity);
+    static void FreeItems(TItems* items) noexcept;
+    // Takes the whole array out of the list, which is left empty.
+    TItems* TakeItems() noexcept;
     void Renumber(int from, int to);
     void Place(int index, TXmlNode* node);
 
-    static constexpr int kMaxArenaItems = 128;
+    // With its header, the largest arena array takes 1 KiB, the largest
+    // slot size that the arena reuses.
+    static constexpr int kMaxArenaItems = 127;
 
-    TXmlNode** items_ = nullptr;
-    int32_t count_ = 0;
-    int32_t capacity_ = 0;
+    TItems* items_ = nullptr;
 };
 
 }  // namespace quiddoc

@@ -138,6 +138,28 @@ TEST(BinaryHostile, HeadCountAndValueIndexStayWithinTheSubNodes) {
     ExpectConsistent(reader.Doc, "indices");
 }
 
+// A closing style of no known value is read as csUnset, and saved so.
+TEST(BinaryHostile, UnknownClosingStyleIsReadAsUnset) {
+    struct Case {
+        std::vector<int> stored;  // the cardinal's bytes
+        TkxClosingStyle read;
+    };
+    const Case cases[] = {{{0x01}, csEndTag}, {{0x02}, csSelfClose}, {{0x03}, csUnset},
+                          {{0xC8, 0x01}, csUnset}, {{0x82, 0x02}, csSelfClose}};
+    // Empty table, then the element "a" up to its closing style.
+    const std::string element = UncodedHeader() + Bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 'a'});
+    for (const Case& c : cases) {
+        std::string closing;
+        for (int byte : c.stored) closing += static_cast<char>(byte);
+        TLoggedDocument reader;
+        LoadBinary(reader.Doc, element + closing + Bytes({0x10}));
+        ASSERT_TRUE(reader.Failures().empty()) << reader.Failures().front();
+        const auto* a = static_cast<const TkxElement*>(reader.Doc.RootElement());
+        EXPECT_EQ(a->NodeClosingStyle(), c.read) << Hex(closing);
+        EXPECT_EQ(Hex(SaveBinary(reader.Doc)), Hex(element + Bytes({c.read, 0x10}))) << Hex(closing);
+    }
+}
+
 // Every proper prefix of a valid stream lacks the end record: each fails,
 // keeps no more nodes than the whole stream gives, and stays consistent.
 TEST(BinaryHostile, EveryTruncationFailsCleanly) {

@@ -2,6 +2,7 @@
 // the written form.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "quiddoc/Quiddoc.h"
@@ -153,6 +154,53 @@ TEST(Element, HeadAndValueBookkeeping) {
         if (c.valueIndex >= 0) {
             EXPECT_EQ(e->GetValue(), "v") << c.change;
         }
+    }
+}
+
+// The value index and the closing style are kept together: setting one
+// leaves the other, in either order. An index that no list can reach is kept
+// as "no value node", and a closing style of no known value as csUnset.
+TEST(Element, ValueIndexAndClosingStyleKeepEachOther) {
+    constexpr int32_t kMax = TkxContainerNode::kMaxValueIndex;
+    static_assert(kMax >= (1 << 29));  // beyond any list that fits in memory
+    struct IndexCase {
+        int32_t set;
+        int32_t kept;
+    };
+    const IndexCase indexes[] = {{-1, -1},       {0, 0},  {1000, 1000}, {kMax, kMax}, {kMax + 1, -1},
+                                 {INT32_MAX, -1}, {-2, -1}, {INT32_MIN, -1}};
+    for (const TkxClosingStyle style : {csUnset, csEndTag, csSelfClose}) {
+        for (const IndexCase& c : indexes) {
+            TQuiddoc doc;
+            auto styleFirst = TkxElement::Create(&doc);
+            styleFirst->SetNodeClosingStyle(style);
+            styleFirst->SetValueIndex(c.set);
+            auto indexFirst = TkxElement::Create(&doc);
+            indexFirst->SetValueIndex(c.set);
+            indexFirst->SetNodeClosingStyle(style);
+            for (const TkxElement* e : {styleFirst.get(), indexFirst.get()}) {
+                EXPECT_EQ(e->ValueIndex(), c.kept) << "style " << int{style} << ", index " << c.set;
+                EXPECT_EQ(e->NodeClosingStyle(), style) << "style " << int{style} << ", index " << c.set;
+            }
+        }
+    }
+
+    TQuiddoc doc;
+    auto* a = static_cast<TkxElement*>(doc.RootElement());
+    a->SetValue("v");
+    a->SetNodeClosingStyle(csEndTag);
+    a->SetValueIndex(kMax + 1);  // as "none": the text stays, but is no value
+    EXPECT_EQ(a->GetValue(), "");
+    a->InsertSubNode(0, TkxComment::Create(&doc));
+    EXPECT_EQ(a->ValueIndex(), -1);
+    a->SetValue("w");  // a new value node before the old text
+    EXPECT_EQ(a->ValueIndex(), 0);
+    EXPECT_EQ(a->SubNodeCount(), 3);
+    EXPECT_EQ(a->NodeClosingStyle(), csEndTag);
+    for (const uint8_t unknown : {3, 4, 200, 255}) {
+        a->SetNodeClosingStyle(static_cast<TkxClosingStyle>(unknown));
+        EXPECT_EQ(a->NodeClosingStyle(), csUnset) << int{unknown};
+        EXPECT_EQ(a->ValueIndex(), 0) << int{unknown};
     }
 }
 

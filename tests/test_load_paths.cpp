@@ -11,6 +11,8 @@
 #include "kxStreams/StringStream.h"
 #include "kxStringTable/kxStringTable.h"
 #include "platform/Exceptions.h"
+#include "quiddoc/DocumentInternals.h"
+#include "quiddoc/NodeArena.h"
 #include "quiddoc/Quiddoc.h"
 #include "support/MessageLog.h"
 #include "support/ShortReadStream.h"
@@ -41,7 +43,7 @@ TEST(SubNodeStorage, GrowsByHalfAndShrinksAcrossArenaAndHeap) {
         list.Add(std::move(text));
         if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
     }
-    // Up to 128 entries live in the arena, beyond that on the heap.
+    // Up to 127 entries live in the arena, beyond that on the heap.
     EXPECT_EQ(capacities, (std::vector<int>{4, 6, 9, 13, 19, 28, 42, 63, 94, 141, 211, 316}));
     ExpectOrder(list, added);
 
@@ -63,6 +65,73 @@ TEST(SubNodeStorage, GrowsByHalfAndShrinksAcrossArenaAndHeap) {
     EXPECT_EQ(list.Capacity(), 0);
     list.Add(TkxCharData::Create(&doc));
     EXPECT_EQ(list.Capacity(), 4);
+}
+
+// Arrays around the arena limit (127 entries and the count in front fill
+// the largest slot the arena reuses): every change keeps the order and each
+// node's index, and the arena holds the array exactly when it is small.
+TEST(SubNodeStorage, ChangesAroundTheArenaLimit) {
+    constexpr int kArenaLimit = 127;
+    for (const int capacity : {1, 4, kArenaLimit - 1, kArenaLimit, kArenaLimit + 1, 1000}) {
+        const std::string label = "capacity " + std::to_string(capacity);
+        TQuiddoc doc;
+        auto element = doc.MakeElement("list");
+        TkxNodeList& list = element->SubNodes();
+        const TkxNodeArena& arena = internal::TkxDocumentInternals::NodeArena(doc);
+        const int64_t slotsBefore = arena.LiveSlots();
+        std::vector<TXmlNode*> expected;
+        std::vector<std::unique_ptr<TXmlNode>> taken;
+        // Every node made here is alive, in the list or taken out of it.
+        const auto expectSlots = [&](const char* step) {
+            const int64_t arrays = list.Capacity() > 0 && list.Capacity() <= kArenaLimit ? 1 : 0;
+            EXPECT_EQ(arena.LiveSlots() - slotsBefore,
+                      static_cast<int64_t>(expected.size() + taken.size()) + arrays)
+                << label << ", " << step;
+            ExpectOrder(list, expected);
+        };
+
+        list.Reserve(capacity, element.get());
+        EXPECT_EQ(list.Capacity(), capacity) << label;
+        expectSlots("reserved");
+        for (int i = 0; i < capacity; ++i) {
+            auto text = TkxCharData::Create(&doc);
+            expected.push_back(text.get());
+            list.Add(std::move(text));
+        }
+        EXPECT_EQ(list.Capacity(), capacity) << label << ": a reserved list takes its nodes in place";
+        expectSlots("filled");
+
+        const int middle = capacity / 2;
+        list.Insert(middle, TkxComment::Create(&doc));
+        expected.insert(expected.begin() + middle, list.NodeAt(middle));
+        EXPECT_EQ(list.Capacity(), capacity < 4 ? 4 : capacity + capacity / 2) << label;
+        expectSlots("grown");
+
+        list.Exchange(0, list.Count() - 1);
+        std::swap(expected.front(), expected.back());
+        expectSlots("exchanged");
+        taken.push_back(list.Extract(expected[1]));
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(list.IndexOf(taken.back().get()), -1) << label;
+        expectSlots("extracted");
+        list.Delete(list.Count() - 1);
+        expected.pop_back();
+        expectSlots("deleted");
+        EXPECT_THROW(list.Delete(list.Count()), EListError) << label;
+        EXPECT_THROW(list.Exchange(0, list.Count()), EListError) << label;
+
+        list.ShrinkToFit();
+        EXPECT_EQ(list.Capacity(), list.Count()) << label;
+        expectSlots("shrunk");
+        list.Add(std::move(taken.back()));
+        taken.pop_back();
+        expected.push_back(list.LastItem());
+        expectSlots("added again");
+        list.Clear();
+        expected.clear();
+        EXPECT_EQ(list.Capacity(), 0) << label;
+        expectSlots("cleared");
+    }
 }
 
 TEST(SubNodeStorage, ListsOutliveTheDocumentTheirNodesCameFrom) {
