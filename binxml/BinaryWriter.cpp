@@ -25,7 +25,11 @@ namespace quiddoc {
 
 namespace {
 
-void MapValueId(TkxCharData& text, const TkxStringIdMap& map) { text.SetValueId(map(text.ValueId())); }
+// holder: a text node or an attribute.
+template <class THolder>
+void MapValueId(THolder& holder, const TkxStringIdMap& map) {
+    holder.SetValueId(map(holder.ValueId()));
+}
 
 template <class Visit>
 void ForEachNode(const TQuiddoc& document, Visit&& visit) {
@@ -286,7 +290,7 @@ void TkxBinaryXml::VisitStringIds(TXmlNode& node, const TkxStringIdMap& map) {
         case TkxRecordLayout::Attribute:
             if (auto* attribute = dynamic_cast<TkxAttribute*>(&node)) {
                 attribute->SetNameId(map(attribute->NameId()));
-                MapValueId(*attribute->CoreValue(), map);
+                MapValueId(*attribute, map);
             }
             break;
         case TkxRecordLayout::Text:

@@ -17,13 +17,16 @@ constexpr uint32_t kLowByte = 0xFF;
 
 uint32_t CountField(int count) { return static_cast<uint32_t>(std::max(count, 0)); }
 
-TkxValueField QuotedValueOf(const TkxQuotedText& text) {
-    return {text.ValueId(), static_cast<uint32_t>(text.QuoteStyle())};
+// holder: a quoted literal, or an attribute holding its value.
+template <class THolder>
+TkxValueField QuotedValueOf(const THolder& holder) {
+    return {holder.ValueId(), static_cast<uint32_t>(holder.QuoteStyle())};
 }
 
-void StoreQuotedValue(TkxQuotedText& text, const TkxValueField& field) {
-    text.SetValueId(field.ValueId);
-    text.SetQuoteStyle(static_cast<TkxQuoteStyle>(field.QuoteStyle & kLowByte));
+template <class THolder>
+void StoreQuotedValue(THolder& holder, const TkxValueField& field) {
+    holder.SetValueId(field.ValueId);
+    holder.SetQuoteStyle(static_cast<TkxQuoteStyle>(field.QuoteStyle & kLowByte));
 }
 
 void GatherContainerHead(const TkxContainerNode& container, TkxRecordFields& fields) {
@@ -86,7 +89,7 @@ void GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, bool fits,
         case TkxRecordLayout::Attribute: {
             const auto& attribute = static_cast<const TkxAttribute&>(node);
             fields.NameId = attribute.NameId();
-            fields.Value = QuotedValueOf(*attribute.CoreValue());
+            fields.Value = QuotedValueOf(attribute);
             break;
         }
         case TkxRecordLayout::Text: fields.Value.ValueId = static_cast<const TkxCharData&>(node).ValueId(); break;
@@ -110,7 +113,7 @@ void StoreStringIds(TXmlNode& node, TkxRecordLayout layout, const TkxRecordField
         case TkxRecordLayout::Attribute: {
             auto& attribute = static_cast<TkxAttribute&>(node);
             attribute.SetNameId(fields.NameId);
-            attribute.CoreValue()->SetValueId(fields.Value.ValueId);
+            attribute.SetValueId(fields.Value.ValueId);
             break;
         }
         case TkxRecordLayout::Text:
@@ -143,7 +146,7 @@ void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFi
         case TkxRecordLayout::Attribute: {
             auto& attribute = static_cast<TkxAttribute&>(node);
             attribute.SetNameId(fields.NameId);
-            StoreQuotedValue(*attribute.CoreValue(), fields.Value);
+            StoreQuotedValue(attribute, fields.Value);
             break;
         }
         case TkxRecordLayout::Text: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;

@@ -1,8 +1,12 @@
-// TkxAttribute: a name with a quoted value (CoreValue, owned by the attribute).
+// TkxAttribute: a name with a quoted value. The attribute keeps the value's
+// string id and quote style itself; the TkxQuotedText of the value
+// (CoreValue) is only made when someone asks for it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "quiddoc/AttributeValueWord.h"
 #include "quiddoc/TextNodes.h"
 
 namespace quiddoc {
@@ -11,6 +15,7 @@ class TkxAttribute : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxAttribute)
 public:
     explicit TkxAttribute(TQuiddoc* document);
+    ~TkxAttribute() override;
 
     std::string GetName() const override { return TextForId(nameId_); }
     // The stored value with the predefined entities resolved (and the
@@ -27,18 +32,56 @@ public:
     void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Attribute; }
 
-    TkxQuotedText* CoreValue() { return &coreValue_; }
-    const TkxQuotedText* CoreValue() const { return &coreValue_; }
+    // The value as a quoted literal owned by the attribute (its ParentNode),
+    // made on the first call with the value and quote style held so far;
+    // from then on the value lives in it, and the accessors below go to it.
+    TkxQuotedText* CoreValue() { return LiteralValue(); }
+    const TkxQuotedText* CoreValue() const { return LiteralValue(); }
+    // True once CoreValue has made the literal.
+    bool HasCoreValue() const { return value_.HoldsLiteral(); }
+
     int32_t NameId() const { return nameId_; }
     void SetNameId(int32_t id) { nameId_ = id; }
+
+    // The value's string id and quote style, read and written without
+    // making the literal.
+    int32_t ValueId() const {
+        return value_.HoldsLiteral() ? value_.Literal()->ValueId() : value_.InlineValueId();
+    }
+    void SetValueId(int32_t id) {
+        if (value_.HoldsLiteral())
+            value_.Literal()->SetValueId(id);
+        else
+            value_.SetInlineValueId(id);
+    }
+    TkxQuoteStyle QuoteStyle() const {
+        return value_.HoldsLiteral() ? value_.Literal()->QuoteStyle() : value_.InlineQuoteStyle();
+    }
+    void SetQuoteStyle(TkxQuoteStyle style) {
+        if (value_.HoldsLiteral())
+            value_.Literal()->SetQuoteStyle(style);
+        else
+            value_.SetInlineQuoteStyle(style);
+    }
+    char QuoteChar() const { return QuoteCharOf(QuoteStyle()); }
+    // The stored value in place (markup form, LF line ends), valid until the
+    // document's table is cleared.
+    std::string_view StoredValueText() const;
+    // The stored value with LF expanded to the document's LineBreakStyle.
+    std::string MarkupValueText() const { return MarkupTextOf(*this, ValueId()); }
 
 protected:
     void CopyOwnFields(const TXmlNode& source) override;
     bool AcceptsCopyFrom(const TXmlNode& source) const override;
 
 private:
+    TkxQuotedText* LiteralValue() const;
+
     int32_t nameId_ = 0;
-    TkxQuotedText coreValue_;
+    mutable TkxAttributeValueWord value_;  // CoreValue may make the literal on a const attribute
 };
+
+// The name id fills the tail of the node header; the value takes one word.
+static_assert(sizeof(TkxAttribute) <= 40, "an attribute is its node header, a name id and one value word");
 
 }  // namespace quiddoc

@@ -47,6 +47,10 @@ std::string_view TXmlNode::ValueView(std::string& scratch) const {
         scratch = GetValue();
         return scratch;
     }
+    // The stored text of a value, resolved run by run.
+    auto resolvedPieces = [&scratch](std::string_view stored, TkxLineBreakStyle style) {
+        return JoinedPieces([stored, style](auto&& sink) { ForEachResolvedRun(stored, style, sink); }, scratch);
+    };
     uint32_t traits = NodeTraits(this);
     const TXmlNode* text = this;
     if (traits & ntExactElement) {
@@ -55,14 +59,12 @@ std::string_view TXmlNode::ValueView(std::string& scratch) const {
         if (!text) return {};  // no value node: the value is empty
         traits = NodeTraits(text);
     } else if (traits & ntExactAttribute) {
-        text = static_cast<const TkxAttribute*>(this)->CoreValue();
-        traits = ntStockText;  // the core value is a TkxQuotedText member
+        const auto* attribute = static_cast<const TkxAttribute*>(this);
+        return resolvedPieces(attribute->StoredValueText(), attribute->DocLineBreakStyle());
     }
     if (traits & ntStockText) {
         const auto* stored = static_cast<const TkxCharData*>(text);
-        return JoinedPieces(
-            [stored](auto&& sink) { ForEachResolvedRun(stored->StoredText(), stored->DocLineBreakStyle(), sink); },
-            scratch);
+        return resolvedPieces(stored->StoredText(), stored->DocLineBreakStyle());
     }
     scratch = GetValue();
     return scratch;

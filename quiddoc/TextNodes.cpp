@@ -31,7 +31,11 @@ void TkxCharData::SetValue(std::string_view value) { SetMarkupText(EscapeMarkupC
 
 std::string_view TkxCharData::StoredText() const { return TextViewOf(*this, valueId_); }
 
-std::string TkxCharData::GetMarkupText() const { return ExpandLineEnds(TextForId(valueId_), DocLineBreakStyle()); }
+std::string MarkupTextOf(const TXmlNode& node, int32_t id) {
+    return ExpandLineEnds(node.TextForId(id), node.DocLineBreakStyle());
+}
+
+std::string TkxCharData::GetMarkupText() const { return MarkupTextOf(*this, valueId_); }
 
 void TkxCharData::SetMarkupText(std::string_view text) { valueId_ = IdForText(text); }
 

@@ -8,6 +8,14 @@
 
 namespace quiddoc {
 
+// The quote character of a quote style: an apostrophe for qsSingle, else a
+// double quote.
+inline char QuoteCharOf(TkxQuoteStyle style) { return style == qsSingle ? '\'' : '"'; }
+
+// The text of id in node's table as markup text: LF expanded to the
+// document's LineBreakStyle.
+std::string MarkupTextOf(const TXmlNode& node, int32_t id);
+
 class TkxCharData : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxCharData)
 public:
@@ -68,7 +76,7 @@ public:
 
     TkxQuoteStyle QuoteStyle() const { return quoteStyle_; }
     void SetQuoteStyle(TkxQuoteStyle style) { quoteStyle_ = style; }
-    char QuoteChar() const { return quoteStyle_ == qsSingle ? '\'' : '"'; }
+    char QuoteChar() const { return QuoteCharOf(quoteStyle_); }
 
 protected:
     void CopyOwnFields(const TXmlNode& source) override;

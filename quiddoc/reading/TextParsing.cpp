@@ -8,30 +8,53 @@
 
 namespace quiddoc {
 
-TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
-    nameId_ = IdForText(TrimBlankSpan(reader.TakeUntilCharView('=')));
-    coreValue_.Parse(reader);
-    return this;
+namespace {
+
+void StoreLiteralText(TkxQuotedText& literal, std::string_view text) { literal.SetMarkupText(text); }
+
+void StoreLiteralText(TkxAttribute& attribute, std::string_view text) {
+    attribute.SetValueId(attribute.IdForText(text));
 }
 
-TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
+// Reads a quoted literal after optional blanks into holder (a literal, or an
+// attribute holding its value). A missing quote is warned about by the node
+// that warner() answers; without MendEndTags the literal is then left as it
+// was, with it the unquoted word up to the next space is read and the quote
+// style stays.
+template <class THolder, class TWarner>
+void ReadQuotedLiteral(TkxXmlParser& reader, THolder& holder, TWarner&& warner) {
     std::string_view blanks;
     const char quote = reader.TakeBlanksView(blanks);
     char delimiter = quote;
     if (quote == '"') {
-        quoteStyle_ = qsDouble;
+        holder.SetQuoteStyle(qsDouble);
     } else if (quote == '\'') {
-        quoteStyle_ = qsSingle;
+        holder.SetQuoteStyle(qsSingle);
     } else {
-        EmitMessage(this, mlWarning,
-                    FormatText("quote char expected at pos %lld", AsNumber(reader.SourcePos())));
-        if (!ownerDocument_->MendEndTags()) return this;
-        // The unquoted word up to the next space becomes the literal; a byte
-        // that was not taken (end of the source) is not stepped back over.
+        TXmlNode* sender = warner();
+        sender->EmitMessage(sender, mlWarning,
+                            FormatText("quote char expected at pos %lld", AsNumber(reader.SourcePos())));
+        if (!sender->OwnerDocument()->MendEndTags()) return;
+        // A byte that was not taken (end of the source) is not stepped back
+        // over.
         if (!reader.AtEnd()) reader.StepBack();
         delimiter = ' ';
     }
-    SetMarkupText(reader.TakeQuotedView(delimiter));
+    StoreLiteralText(holder, reader.TakeQuotedView(delimiter));
+}
+
+}  // namespace
+
+TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
+    nameId_ = IdForText(TrimBlankSpan(reader.TakeUntilCharView('=')));
+    // A missing quote is reported with the value's literal as its sender:
+    // only then is the literal made.
+    ReadQuotedLiteral(reader, *this, [this] { return CoreValue(); });
+    return this;
+}
+
+TXmlNode* TkxQuotedText::Parse(TkxXmlParser& reader) {
+    ReadQuotedLiteral(reader, *this, [this] { return this; });
     return this;
 }
 

@@ -31,7 +31,7 @@ public:
             Hold(element->NameId(), [element](int32_t id) { element->SetNameId(id); });
         } else if (auto* attribute = dynamic_cast<TkxAttribute*>(&node)) {
             Hold(attribute->NameId(), [attribute](int32_t id) { attribute->SetNameId(id); });
-            HoldValue(*attribute->CoreValue());
+            HoldValue(*attribute);
         } else if (auto* docType = dynamic_cast<TkxDocType*>(&node)) {
             Hold(docType->NameId(), [docType](int32_t id) { docType->SetNameId(id); });
             HoldValue(*docType->ExternalId());
@@ -48,8 +48,10 @@ public:
     }
 
 private:
-    void HoldValue(TkxCharData& text) {
-        Hold(text.ValueId(), [&text](int32_t id) { text.SetValueId(id); });
+    // The value id of a text node or an attribute.
+    template <class THolder>
+    void HoldValue(THolder& holder) {
+        Hold(holder.ValueId(), [&holder](int32_t id) { holder.SetValueId(id); });
     }
     void Hold(int32_t id, std::function<void(int32_t)> setId) {
         if (id <= 0) return;

@@ -20,21 +20,33 @@ inline TkxLineBreakStyle LineBreakStyleOf(const TXmlNode& node) {
     return document ? document->LineBreakStyle() : lbCRLF;
 }
 
-// The stored text of a stock text node, its line ends expanded.
+// The stored text of id, its line ends expanded as node's document asks.
 template <class TSink>
-void WriteStockText(TSink& sink, const TkxCharData& text) {
-    ForEachExpandedRun(sink.Text(text, text.ValueId()), LineBreakStyleOf(text),
+void WriteStockStoredText(TSink& sink, const TXmlNode& node, int32_t id) {
+    ForEachExpandedRun(sink.Text(node, id), LineBreakStyleOf(node),
                        [&sink](std::string_view piece) { sink.Put(piece); });
 }
 
-// Quote, stored text, quote, then the progress report.
+// The stored text of a stock text node, its line ends expanded.
+template <class TSink>
+void WriteStockText(TSink& sink, const TkxCharData& text) {
+    WriteStockStoredText(sink, text, text.ValueId());
+}
+
+// Quote, the stored text of id, quote, then the progress report of node (a
+// literal, or an attribute holding its value).
+template <class TSink>
+void WriteStockQuoted(TSink& sink, const TXmlNode& node, int32_t id, char quote) {
+    sink.Put(quote);
+    WriteStockStoredText(sink, node, id);
+    sink.Put(quote);
+    sink.ReportProgress(node);
+}
+
+// A literal in its stock form.
 template <class TSink>
 void WriteStockQuotedText(TSink& sink, const TkxQuotedText& text) {
-    const char quote = text.QuoteChar();
-    sink.Put(quote);
-    WriteStockText(sink, text);
-    sink.Put(quote);
-    sink.ReportProgress(text);
+    WriteStockQuoted(sink, text, text.ValueId(), text.QuoteChar());
 }
 
 // What a node with the ntStockText trait writes.
@@ -52,18 +64,18 @@ template <class TSink>
 void WriteStockAttribute(TSink& sink, const TkxAttribute& attribute, bool spaceBefore) {
     const std::string_view space = spaceBefore ? std::string_view(" ") : std::string_view();
     const std::string_view name = sink.Text(attribute, attribute.NameId());
-    const TkxQuotedText& value = *attribute.CoreValue();
-    const std::string_view text = sink.Text(value, value.ValueId());
-    if (LineBreakStyleOf(value) != lbLF && !text.empty() && std::memchr(text.data(), '\n', text.size())) {
+    const int32_t valueId = attribute.ValueId();
+    const char quote = attribute.QuoteChar();
+    const std::string_view text = sink.Text(attribute, valueId);
+    if (LineBreakStyleOf(attribute) != lbLF && !text.empty() && std::memchr(text.data(), '\n', text.size())) {
         sink.PutAll(space, name, std::string_view("="));
-        WriteStockQuotedText(sink, value);
+        WriteStockQuoted(sink, attribute, valueId, quote);
         return;
     }
     // No line end to expand: the whole attribute is one run of pieces.
-    const char quote = value.QuoteChar();
     const std::string_view quoteText(&quote, 1);
     sink.PutAll(space, name, std::string_view("="), quoteText, text, quoteText);
-    sink.ReportProgress(value);
+    sink.ReportProgress(attribute);
 }
 
 }  // namespace quiddoc

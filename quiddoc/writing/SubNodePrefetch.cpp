@@ -48,9 +48,7 @@ void TkxSubNodePrefetcher::PrefetchEntries(const TXmlNode* node) const {
     if (traits & ntStockText) {
         if (table_) Prefetch(table_->Symbol(static_cast<const TkxCharData*>(node)->ValueId()));
     } else if (traits & ntExactAttribute) {
-        const auto* attribute = static_cast<const TkxAttribute*>(node);
-        Prefetch(attribute->CoreValue());
-        if (table_) Prefetch(table_->Symbol(attribute->CoreValue()->ValueId()));
+        if (table_) Prefetch(table_->Symbol(static_cast<const TkxAttribute*>(node)->ValueId()));
     } else if (const TkxNodeList* list = WrittenList(node, traits)) {
         Prefetch(list->begin());
     }

@@ -3,9 +3,10 @@
 // writes the library's own classes in their stock form instead.
 #include "platform/Stream.h"
 #include "quiddoc/Attribute.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/writing/MarkupSink.h"
-#include "quiddoc/writing/MarkupWalk.h"
+#include "quiddoc/writing/StockNodeWriting.h"
 
 namespace quiddoc {
 
@@ -16,21 +17,26 @@ void WriteCharDataForm(TStream& stream, const TkxCharData& text) {
     sink.Put(std::string_view(text.GetMarkupText()));
 }
 
-void WriteQuotedTextForm(TStream& stream, const TkxQuotedText& text) {
-    TkxStreamSink sink(stream, text.OwningQuiddoc());
-    const char quote = text.QuoteChar();
+// Quote, markupText, quote, then the progress report of node (a literal, or
+// an attribute holding its value).
+void WriteQuotedForm(TStream& stream, const TXmlNode& node, char quote, std::string_view markupText) {
+    TkxStreamSink sink(stream, node.OwningQuiddoc());
     sink.Put(quote);
-    sink.Put(std::string_view(text.GetMarkupText()));
+    sink.Put(markupText);
     sink.Put(quote);
-    sink.ReportProgress(text);
+    sink.ReportProgress(node);
 }
 
-// The value through the walk: its class is the library's own.
+// The value in the stock form of a literal; with the reference paths forced,
+// in the form of a literal's WriteTo, its markup text in one piece.
 void WriteAttributeForm(TStream& stream, const TkxAttribute& attribute) {
-    WithMarkupWalk(stream, attribute.OwningQuiddoc(), [&attribute](auto& walk) {
+    WithMarkupSink(stream, attribute.OwningQuiddoc(), [&attribute](auto& sink) {
         const std::string name = attribute.GetName();
-        walk.Sink().PutAll(std::string_view(name), std::string_view("="));
-        walk.Node(*attribute.CoreValue());
+        sink.PutAll(std::string_view(name), std::string_view("="));
+        if (ReferencePathsForced())
+            WriteQuotedForm(sink.Stream(), attribute, attribute.QuoteChar(), attribute.MarkupValueText());
+        else
+            WriteStockQuoted(sink, attribute, attribute.ValueId(), attribute.QuoteChar());
     });
 }
 
@@ -38,7 +44,7 @@ void WriteAttributeForm(TStream& stream, const TkxAttribute& attribute) {
 
 void TkxCharData::WriteTo(TStream& stream) const { WriteCharDataForm(stream, *this); }
 
-void TkxQuotedText::WriteTo(TStream& stream) const { WriteQuotedTextForm(stream, *this); }
+void TkxQuotedText::WriteTo(TStream& stream) const { WriteQuotedForm(stream, *this, QuoteChar(), GetMarkupText()); }
 
 void TkxAttribute::WriteTo(TStream& stream) const { WriteAttributeForm(stream, *this); }
 
