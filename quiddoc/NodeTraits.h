@@ -33,7 +33,7 @@ enum TkxNodeTrait : uint32_t {
     // is written and read through TkxCharData's own operations.
     ntStockText = 1u << 8,
     // One of the library's own node classes (none derived outside it): its
-    // destructor frees nothing but the node's sub-node list.
+    // destructor frees nothing but the node's sub-node list or an attribute's value literal.
     ntLibraryClass = 1u << 9,
     // Exactly TkxElement, whose WriteTo is the element writer's own form:
     // the writer opens such an element itself rather than calling WriteTo,
