@@ -19,10 +19,6 @@ namespace quiddoc {
 
 TkxNodeList::~TkxNodeList() { Clear(); }
 
-TXmlNode* TkxNodeList::NodeAt(int index) const {
-    return index >= 0 && index < Count() ? items_->Entries()[index] : nullptr;
-}
-
 TXmlNode* TkxNodeList::FirstOfKind(TkxNodeKind kind) const {
     for (TXmlNode* node : *this)
         if (node->GetKind() == kind) return node;
@@ -169,7 +165,7 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     while (!work.empty()) {
         const TkxNodeList* list = work.back();
         work.pop_back();
-        if (!list->items_) continue;
+        if (!list->items_) continue;  // the document's own list may be empty
         if (InArena(list->items_->Capacity)) {
             if (&TkxNodeArena::Of(list->items_) != &arena) return false;
             ++slots;
@@ -180,8 +176,10 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
             const uint32_t traits = NodeTraits(node);
             if (!(traits & ntLibraryClass) || &TkxNodeArena::Of(node) != &arena) return false;
             ++slots;
-            if (traits & ntContainer)
-                work.push_back(static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList());
+            if (traits & ntContainer) {
+                const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
+                if (sub->items_) work.push_back(sub);
+            }
         }
     }
     if (slots != arena.LiveSlots()) return false;

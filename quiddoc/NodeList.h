@@ -29,7 +29,9 @@ public:
     int Capacity() const { return items_ ? items_->Capacity : 0; }
 
     // The node at index; nullptr outside 0..Count-1 (never fails).
-    TXmlNode* NodeAt(int index) const;
+    TXmlNode* NodeAt(int index) const {
+        return index >= 0 && index < Count() ? items_->Entries()[index] : nullptr;
+    }
     TXmlNode* FirstItem() const { return NodeAt(0); }
     TXmlNode* LastItem() const { return NodeAt(Count() - 1); }
     // The first entry (not looking into sub-nodes) whose GetKind is kind.
