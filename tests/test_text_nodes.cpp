@@ -132,7 +132,8 @@ TEST(Attribute, ReadingFromTheSource) {
         EXPECT_EQ(WrittenForm(*attribute), c.written) << c.source;
         EXPECT_EQ(log.TextsAt(mlWarning), c.warnings) << c.source;
         for (const auto& message : log.Messages()) {
-            if (message.Level == mlWarning) EXPECT_EQ(message.Sender, attribute->CoreValue()) << c.source;
+            if (message.Level != mlWarning) continue;
+            EXPECT_EQ(message.Sender, attribute->CoreValue()) << c.source;
         }
     }
 }
@@ -245,6 +246,24 @@ TEST(Attribute, ValuesChangedThroughTheLiteralRoundTrip) {
     LoadBinary(back, bytes);
     EXPECT_EQ(back.SaveToUtf8Text(), text);
     EXPECT_EQ(back.RootElement()->AttrAt(0)->QuoteStyle(), qsDouble);
+}
+
+// The binary form carries the quote style as a number, and an attribute
+// keeps the whole byte it was given, with or without its literal.
+TEST(Attribute, AnyQuoteStyleByteSurvivesTheBinaryForm) {
+    const auto oddStyle = static_cast<TkxQuoteStyle>(0xA5);
+    for (const bool literal : {false, true}) {
+        TQuiddoc doc;
+        doc.LoadFromText("<r a='1'/>");
+        TkxAttribute* attribute = doc.RootElement()->AttrAt(0);
+        if (literal) attribute->CoreValue();
+        attribute->SetQuoteStyle(oddStyle);
+        TQuiddoc back;
+        LoadBinary(back, SaveBinary(doc));
+        const TkxAttribute* loaded = back.RootElement()->AttrAt(0);
+        EXPECT_EQ(loaded->QuoteStyle(), oddStyle) << literal;
+        EXPECT_EQ(loaded->GetValue(), "1") << literal;
+    }
 }
 
 // The literal goes with its attribute: freed alone, or when the document is
