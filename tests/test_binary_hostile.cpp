@@ -138,6 +138,25 @@ TEST(BinaryHostile, HeadCountAndValueIndexStayWithinTheSubNodes) {
     ExpectConsistent(reader.Doc, "indices");
 }
 
+// A container that claims more sub-nodes than any list holds, with its value
+// node past the largest index kept: the list is sized by the bytes left, and
+// the load ends with no value node.
+TEST(BinaryHostile, ValueIndexBeyondAnyListIsNoValueNode) {
+    TLoggedDocument reader;
+    const std::string subNodes = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x07});        // 2^31 - 1
+    const std::string valuePlusOne = Bytes({0x85, 0x80, 0x80, 0x80, 0x04});    // 2^30 + 5
+    const std::string bytes = UncodedHeader() + Bytes({0x00, 0x00}) + subNodes + Bytes({0x00}) + valuePlusOne +
+                              Bytes({0x00, 0x00, 0x01, 'a', 0x02, 0x02, 0x00, 0x00, 0x01, 'v', 0x10});
+    LoadBinary(reader.Doc, bytes);
+    EXPECT_EQ(LoadFailures(reader), std::vector<std::string>{"binary node records end inside an open container"});
+    const auto* a = static_cast<const TkxElement*>(reader.Doc.RootElement());
+    ASSERT_EQ(TopLevelShape(reader.Doc), "a('v')");
+    EXPECT_EQ(a->ValueIndex(), -1);
+    EXPECT_EQ(a->NodeClosingStyle(), csSelfClose);
+    EXPECT_LE(a->SubNodes().Capacity(), static_cast<int>(bytes.size()));
+    ExpectConsistent(reader.Doc, "value index");
+}
+
 // A closing style of no known value is read as csUnset, and saved so.
 TEST(BinaryHostile, UnknownClosingStyleIsReadAsUnset) {
     struct Case {
