@@ -1,7 +1,6 @@
 #include "kxStringTable/SymbolIndex.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstring>
 
@@ -10,15 +9,6 @@
 namespace quiddoc {
 
 namespace {
-
-constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ull;
-constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4Full;
-
-uint64_t Load64(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 uint64_t Mix(uint64_t h) {
     h ^= h >> 33;
@@ -38,22 +28,25 @@ bool SameText(const TkxSymbol& entry, std::string_view text) {
 
 // Seeded per index, so that texts chosen to collide for one table do not
 // collide for every table.
-TkxSymbolIndex::TkxSymbolIndex(const TkxSymbolArena& arena)
-    : arena_(arena),
-      seed_(Mix(reinterpret_cast<uintptr_t>(this) ^
-                static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()))) {}
+TkxSymbolIndex::TkxSymbolIndex(const TkxSymbolArena& arena) : arena_(arena) {
+    uint64_t seed = reinterpret_cast<uintptr_t>(this) ^
+                    static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (uint64_t& s : seeds_) s = seed = Mix(seed + 0x9E3779B97F4A7C15ull);
+}
 
-uint64_t TkxSymbolIndex::Hash(std::string_view text) const {
-    const char* p = text.data();
-    size_t left = text.size();
-    uint64_t h = seed_ ^ (left * kMul1);
-    for (; left >= 8; p += 8, left -= 8) h = std::rotl(h ^ (Load64(p) * kMul2), 31) * kMul1;
-    if (left > 0) {
-        uint64_t tail = 0;
-        std::memcpy(&tail, p, left);
-        h = std::rotl(h ^ (tail * kMul2), 31) * kMul1;
+// 32 bytes a round in two independent lanes, so that the multiplications
+// overlap; the last 16 bytes (overlapping what the rounds took) finish.
+uint64_t TkxSymbolIndex::HashLong(const char* p, size_t n) const {
+    const char* const last = p + n - 16;
+    uint64_t lane0 = seeds_[1];
+    uint64_t lane1 = seeds_[2];
+    for (; p + 32 <= last; p += 32) {
+        lane0 = Fold(Load64(p) ^ seeds_[0], Load64(p + 8) ^ lane0);
+        lane1 = Fold(Load64(p + 16) ^ seeds_[0], Load64(p + 24) ^ lane1);
     }
-    return Mix(h);
+    lane0 ^= lane1;
+    for (; p < last; p += 16) lane0 = Fold(Load64(p) ^ seeds_[0], Load64(p + 8) ^ lane0);
+    return Finish(Load64(last), Load64(last + 8) ^ lane0, n);
 }
 
 TkxSymbolIndex::~TkxSymbolIndex() { Clear(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kxStringTable/SymbolArena.h"
@@ -19,7 +20,10 @@ public:
     TkxSymbolIndex(const TkxSymbolIndex&) = delete;
     TkxSymbolIndex& operator=(const TkxSymbolIndex&) = delete;
 
-    uint64_t Hash(std::string_view text) const;
+    // Seeded per index: the same text hashes differently in another index.
+    uint64_t Hash(std::string_view text) const {
+        return text.size() <= 16 ? HashShort(text.data(), text.size()) : HashLong(text.data(), text.size());
+    }
 
     // The indexed entry whose text equals text, or nullptr.
     const TkxSymbol* Find(std::string_view text, uint64_t hash) const;
@@ -41,6 +45,36 @@ public:
     int32_t Count() const { return count_; }
 
 private:
+    static uint64_t Load64(const char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static uint64_t Load32(const char* p) {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    // The high and low halves of the full product folded into one.
+    static uint64_t Fold(uint64_t a, uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+    }
+    // Mixes the two words that hold a text's bytes, and its length, into the
+    // hash. Both words are keyed by a seed, so no chosen text zeroes a factor.
+    uint64_t Finish(uint64_t a, uint64_t b, size_t length) const {
+        return Fold(Fold(a ^ seeds_[0], b ^ seeds_[1]) ^ length, seeds_[2]);
+    }
+    // Texts of up to 16 bytes: two (overlapping) loads cover every byte.
+    uint64_t HashShort(const char* p, size_t n) const {
+        if (n >= 8) return Finish(Load64(p), Load64(p + n - 8), n);
+        if (n >= 4) return Finish(Load32(p), Load32(p + n - 4), n);
+        if (n == 0) return Finish(0, 0, 0);
+        const auto byte = [p](size_t k) { return static_cast<uint64_t>(static_cast<unsigned char>(p[k])); };
+        return Finish(byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1), 0, n);
+    }
+    uint64_t HashLong(const char* p, size_t n) const;
+
     size_t SlotOf(std::string_view text, uint64_t hash) const;
     static uint64_t MakeSlot(uint64_t hash, uint32_t ref) { return hash << 32 | ref; }
     static uint32_t RefOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
@@ -57,7 +91,7 @@ private:
     uint64_t* slots_ = nullptr;  // slotCount_ slots, a power of two; none before the first entry
     size_t slotCount_ = 0;
     int32_t count_ = 0;
-    uint64_t seed_;
+    uint64_t seeds_[3];
 };
 
 template <class MakeEntry>

@@ -141,6 +141,60 @@ TEST_F(StringTableTest, ManyTextsKeepTheirIdsAndBytesThroughGrowth) {
     }
 }
 
+// The index hashes short texts with overlapping loads and long ones in
+// rounds of 32 and 16 bytes: every byte, at every length, has to count.
+// Texts that differ in one byte hash apart and are told apart by Intern.
+TEST_F(StringTableTest, EveryByteOfEveryLengthCounts) {
+    std::vector<size_t> lengths;
+    for (size_t n = 1; n <= 64; ++n) lengths.push_back(n);
+    for (const size_t n : {size_t{4} << 10, size_t{1} << 20})
+        for (const size_t m : {n - 1, n, n + 1}) lengths.push_back(m);
+    uint64_t state = 1;
+    const auto randomByte = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<char>(state >> 56);
+    };
+    for (const size_t n : lengths) {
+        table.Clear();
+        std::string base(n, '\0');
+        for (char& c : base) c = randomByte();
+        std::vector<size_t> positions;
+        for (size_t k = 0; k < n; ++k)
+            if (n <= 64 || k < 40 || n - k <= 40 || k % (n / 8) == 0) positions.push_back(k);
+        std::vector<std::string> texts = {base, base + '\0'};
+        if (n > 1) texts.push_back(base.substr(0, n - 1));
+        for (const size_t k : positions) {
+            texts.push_back(base);
+            texts.back()[k] ^= 1;
+        }
+        const uint64_t baseHash = table.HashOf(base);
+        for (size_t i = 1; i < texts.size(); ++i)
+            ASSERT_NE(table.HashOf(texts[i]), baseHash) << "length " << n << ", text " << i;
+        for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.FindId(texts[i]), static_cast<int32_t>(i + 1));
+    }
+}
+
+// The index takes its home slot from the hash's low bits: they must spread
+// texts that differ only a little (numbered names, long texts with a
+// counter in the middle) as evenly as random numbers would.
+TEST_F(StringTableTest, HashLowBitsSpreadSimilarTexts) {
+    constexpr uint64_t kBuckets = 1 << 16;
+    const std::string padding(100, 'p');
+    const std::vector<std::pair<std::string, std::string>> shapes = {{"n", ""}, {padding, padding}};
+    for (const auto& [head, tail] : shapes) {
+        std::vector<bool> seen(kBuckets);
+        size_t distinct = 0;
+        for (uint64_t i = 0; i < kBuckets; ++i) {
+            const uint64_t bucket = table.HashOf(head + std::to_string(i) + tail) & (kBuckets - 1);
+            if (!seen[bucket]) ++distinct;
+            seen[bucket] = true;
+        }
+        // Random buckets: 1 - 1/e of them, about 41400, are hit.
+        EXPECT_GT(distinct, 39000u) << head.size();
+    }
+}
+
 TEST_F(StringTableTest, TextOfOutsideTheTable) {
     table.Intern("a");
     EXPECT_EQ(table.TextOf(0), "");
