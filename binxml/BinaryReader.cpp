@@ -2,6 +2,8 @@
 // string table block and the node records. Every load reads bytes held in
 // memory (a memory stream, a mapped or read file) through one cursor.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "binxml/BinaryXml.h"
@@ -30,6 +32,7 @@ constexpr size_t kMinRecordBytes = 2;
 struct TOpenContainer {
     TkxContainerNode* Node;
     uint32_t Outstanding;
+    int64_t Unfilled;  // entries reserved for sub-nodes not read yet
 };
 
 // After a load that ended inside a container: its head count and value index
@@ -152,26 +155,38 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
         TkxPendingEntries*& Slot;
         ~TPendingScope() { Slot = nullptr; }
     } scope{pendingEntries_ = &pending};
+    // Entries reserved in the open containers' lists and not filled yet. The
+    // records of different containers do not overlap, so together they never
+    // exceed the records that the bytes left can hold: a stream of nested
+    // containers that each claim a huge count reserves no more than a flat one.
+    int64_t unfilled = 0;
     TXmlNode* node = nullptr;
     do {
         uint32_t subNodeCount = 0;
         node = ReadNodeRecord(cursor, parent, subNodeCount);
         if (node) {
             ++nodeCount;
+            if (!open.empty() && open.back().Unfilled > 0) {
+                --open.back().Unfilled;
+                --unfilled;
+            }
             if (subNodeCount > 0) {
                 // Only records of a container layout carry a count, and
                 // ReadNodeRecord has checked the class of their node.
                 auto* container = static_cast<TkxContainerNode*>(node);
-                // Sized once from the count, but never beyond the records
-                // that the bytes left can hold.
-                const size_t fits = cursor.Left() / kMinRecordBytes;
-                container->SubNodes().Reserve(static_cast<int>(std::min<size_t>(subNodeCount, fits)), container);
-                open.push_back({container, subNodeCount});
+                // Sized once from the count, within what the bytes left hold
+                // beyond the entries reserved already.
+                const int64_t fits = static_cast<int64_t>(cursor.Left() / kMinRecordBytes) - unfilled;
+                const int64_t reserved = std::clamp<int64_t>(fits, 0, subNodeCount);
+                container->SubNodes().Reserve(static_cast<int>(std::min<int64_t>(reserved, std::numeric_limits<int32_t>::max())), container);
+                open.push_back({container, subNodeCount, reserved});
+                unfilled += reserved;
                 parent = node;
             } else if (!open.empty()) {
                 // This record may complete several containers at once.
                 --open.back().Outstanding;
                 while (!open.empty() && open.back().Outstanding == 0) {
+                    unfilled -= open.back().Unfilled;
                     open.pop_back();
                     if (!open.empty()) --open.back().Outstanding;
                 }

@@ -157,6 +157,30 @@ TEST(BinaryHostile, ValueIndexBeyondAnyListIsNoValueNode) {
     ExpectConsistent(reader.Doc, "value index");
 }
 
+// Containers nested in one another, each claiming 2^31 - 1 sub-nodes: each
+// list is sized from what the bytes left hold beyond what the containers
+// around it have reserved, so all of them together (with the lists grown
+// for the one sub-node each receives) take fewer entries than the stream has
+// bytes, not half the bytes left each.
+TEST(BinaryHostile, NestedHugeCountsReserveNoMoreThanTheBytesHold) {
+    constexpr int kDepth = 2000;
+    std::string bytes = UncodedHeader() + Bytes({0x00});
+    for (int i = 0; i < kDepth; ++i)
+        bytes += Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00, 0x00, 0x01, 'a', 0x00});
+    bytes += Bytes({0x10});
+    TLoggedDocument reader;
+    LoadBinary(reader.Doc, bytes);
+    EXPECT_EQ(LoadFailures(reader), std::vector<std::string>{"binary node records end inside an open container"});
+    int64_t depth = 0;
+    int64_t reserved = 0;
+    for (const TXmlNode* node = reader.Doc.RootElement(); node; node = node->SubNodeAt(0)) {
+        ++depth;
+        reserved += static_cast<const TkxContainerNode*>(node)->SubNodes().Capacity();
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_LE(reserved, static_cast<int64_t>(bytes.size()));
+}
+
 // A closing style of no known value is read as csUnset, and saved so.
 TEST(BinaryHostile, UnknownClosingStyleIsReadAsUnset) {
     struct Case {
