@@ -34,21 +34,22 @@ class TQuiddoc;
 
 class TDebugPersistent : public TPersistent {
 public:
-    explicit TDebugPersistent(TQuiddoc* ownerDocument = nullptr) : ownerDocument_(ownerDocument) {}
     const char* ClassName() const override { return "TDebugPersistent"; }
 
     // Forwards to the owner document's EmitMessage; dropped without one.
     virtual void EmitMessage(TObject* sender, TkxMessageLevel level, const std::string& text);
 
-    TQuiddoc* OwnerDocument() const { return ownerDocument_; }
+    // The document this object belongs to; none by default. Where the
+    // document is kept is up to the subclass (nodes find it from their
+    // storage, the source reader holds it).
+    TQuiddoc* OwnerDocument() const { return KeptOwnerDocument(); }
 
 protected:
+    virtual TQuiddoc* KeptOwnerDocument() const { return nullptr; }
     // The owner document as the component that receives the messages. The
     // document's class is only declared here, so the subclasses that know it
     // supply the conversion; none drops the messages.
     virtual TDebugComponent* MessageReceiver() const { return nullptr; }
-
-    TQuiddoc* ownerDocument_;
 };
 
 }  // namespace quiddoc

@@ -15,7 +15,7 @@ TkxAttribute::~TkxAttribute() {
 
 TkxQuotedText* TkxAttribute::LiteralValue() const {
     if (!value_.HoldsLiteral()) {
-        auto literal = TkxQuotedText::Create(ownerDocument_);
+        auto literal = TkxQuotedText::Create(OwningQuiddoc());
         literal->SetValueId(value_.InlineValueId());
         literal->SetQuoteStyle(value_.InlineQuoteStyle());
         literal->SetParentNode(const_cast<TkxAttribute*>(this));

@@ -46,7 +46,7 @@ TXmlNode* TkxContainerNode::ChildElementAt(int index) const { return NthChild(in
 bool TkxContainerNode::HasSubContainers() const { return NthChild(0, false) != nullptr; }
 
 TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
-    TkxClosingStyle forced = ownerDocument_ ? ownerDocument_->ClosingStyle() : csUnset;
+    TkxClosingStyle forced = OwningQuiddoc() ? OwningQuiddoc()->ClosingStyle() : csUnset;
     return forced != csUnset ? forced : NodeClosingStyle();
 }
 
@@ -67,7 +67,7 @@ void TkxContainerNode::ClearContent() {
 }
 
 void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
-    if (!attribute || attribute->OwnerDocument() != ownerDocument_) {
+    if (!attribute || attribute->OwnerDocument() != OwningQuiddoc()) {
         EmitMessage(this, mlFailure, kOwnerNotAssigned);
         return;
     }
@@ -76,7 +76,7 @@ void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
 }
 
 void TkxContainerNode::CheckAdoptable(const TXmlNode& node) const {
-    if (node.OwnerDocument() != ownerDocument_) Fail(kOwnerNotAssigned);
+    if (node.OwnerDocument() != OwningQuiddoc()) Fail(kOwnerNotAssigned);
     // Only this node itself or a node with sub-nodes can hold this node; the
     // nodes that reading adds are new and empty, so they cost no walk.
     if (&node == this || (node.SubNodeCount() > 0 && HoldsNode(node, *this))) Fail(kWouldHoldItself);

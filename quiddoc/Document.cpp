@@ -53,7 +53,7 @@ TQuiddoc::~TQuiddoc() {
 }
 
 TkxNodeArena& TQuiddoc::NodeArena() {
-    if (!nodeArena_) nodeArena_ = TkxNodeArena::Create();
+    if (!nodeArena_) nodeArena_ = TkxNodeArena::Create(this);
     return *nodeArena_;
 }
 

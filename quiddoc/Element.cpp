@@ -11,8 +11,8 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxElement);
 
 #if defined(__LP64__) && !defined(_WIN32)
 // Where a derived class fills the tail padding of its base, an element
-// takes three quarters of a cache line.
-static_assert(sizeof(TkxElement) == 48);
+// takes five eighths of a cache line.
+static_assert(sizeof(TkxElement) == 40);
 #endif
 
 TkxElement::TkxElement(TQuiddoc* document) : TkxContainerNode(document) {}
@@ -36,7 +36,7 @@ void TkxElement::SetValue(std::string_view value) {
         valueNode->SetValue(value);
         return;
     }
-    auto text = TkxCharData::Create(ownerDocument_);
+    auto text = TkxCharData::Create(OwningQuiddoc());
     text->SetValue(value);
     int index = HeadCount();
     InsertSubNode(index, std::move(text));

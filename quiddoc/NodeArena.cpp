@@ -1,5 +1,6 @@
 #include "quiddoc/NodeArena.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -8,16 +9,13 @@
 
 namespace quiddoc {
 
-struct TkxNodeArena::TBlockHeader {
-    TkxNodeArena* Arena;
-    TBlockHeader* Next;
-};
-
 namespace {
 
 // Slots start after the header, aligned for any node.
 constexpr size_t kFirstSlot = 64;
-static_assert(kFirstSlot >= sizeof(void*) * 2);
+static_assert(kFirstSlot >= sizeof(void*) * 3);
+
+std::atomic<uint32_t> blockEpoch{0};
 
 std::mutex& SharedArenaLock() {
     static std::mutex lock;
@@ -26,22 +24,30 @@ std::mutex& SharedArenaLock() {
 
 }  // namespace
 
-TkxNodeArena::TkxNodeArena(bool guarded) : guarded_(guarded) {}
+TkxNodeArena::TkxNodeArena(bool guarded, TQuiddoc* owner) : owner_(owner), guarded_(guarded) {}
 
 TkxNodeArena::~TkxNodeArena() {
     while (blocks_) {
         TBlockHeader* block = blocks_;
         blocks_ = block->Next;
-        MarkUsable(block, kAlignedBlockSize);
-        FreeAlignedBlock(block);
+        ReturnBlock(block);
     }
 }
 
-TkxNodeArena* TkxNodeArena::Create() { return new TkxNodeArena(false); }
+TkxNodeArena* TkxNodeArena::Create(TQuiddoc* owner) { return new TkxNodeArena(false, owner); }
+
+uint32_t TkxNodeArena::BlockEpoch() noexcept { return blockEpoch.load(std::memory_order_acquire); }
+
+void TkxNodeArena::ReturnBlock(TBlockHeader* block) noexcept {
+    // Counted before the memory can be handed out again.
+    blockEpoch.fetch_add(1, std::memory_order_acq_rel);
+    MarkUsable(block, kAlignedBlockSize);
+    FreeAlignedBlock(block);
+}
 
 TkxNodeArena& TkxNodeArena::Shared() {
     // Never destroyed: nodes without document may be freed during exit.
-    static TkxNodeArena* shared = new TkxNodeArena(true);
+    static TkxNodeArena* shared = new TkxNodeArena(true, nullptr);
     return *shared;
 }
 
@@ -76,6 +82,8 @@ void TkxNodeArena::DropAllSlots() noexcept {
 
 void TkxNodeArena::ReleaseOwner() noexcept {
     owned_ = false;
+    owner_ = nullptr;
+    for (TBlockHeader* block = blocks_; block; block = block->Next) block->Owner = nullptr;
     if (live_ == 0) delete this;
 }
 
@@ -113,6 +121,7 @@ void TkxNodeArena::AddBlock() {
     // The first block uses ordinary pages, so that a small document costs
     // little; a document that grows past it gets large pages.
     auto* block = static_cast<TBlockHeader*>(AllocateAlignedBlock(blocks_ != nullptr));
+    block->Owner = owner_;
     block->Arena = this;
     block->Next = blocks_;
     blocks_ = block;
@@ -127,8 +136,7 @@ void TkxNodeArena::Rewind() noexcept {
     while (blocks_->Next) {
         TBlockHeader* block = blocks_;
         blocks_ = block->Next;
-        MarkUsable(block, kAlignedBlockSize);
-        FreeAlignedBlock(block);
+        ReturnBlock(block);
         --blockCount_;
     }
     for (void*& list : freeSlots_) list = nullptr;

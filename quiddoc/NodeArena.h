@@ -7,17 +7,26 @@
 // has let go and its last slot has been freed. When every slot of an owned
 // arena is free again (a document cleared before a load), the arena keeps
 // its first block and gives the others back.
+//
+// The header also names the document that owns the arena, so that a node in
+// it finds its document by masking its own address; the name is cleared when
+// the owner lets go.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/AlignedBlocks.h"
+
 namespace quiddoc {
+
+class TQuiddoc;
 
 class TkxNodeArena {
 public:
-    // A new arena with one owner, which calls ReleaseOwner when done.
-    static TkxNodeArena* Create();
+    // A new arena with one owner, which calls ReleaseOwner when done; owner
+    // is the document named in every block (none for an arena of no document).
+    static TkxNodeArena* Create(TQuiddoc* owner = nullptr);
     // The arena of nodes made without a document; it lasts as long as the
     // process, and every use takes a lock.
     static TkxNodeArena& Shared();
@@ -29,6 +38,16 @@ public:
     void* Allocate(size_t size);
     // The arena that holds slot (any address inside a slot will do).
     static TkxNodeArena& Of(const void* slot) noexcept;
+    // The document that owns the arena holding slot; none for the shared
+    // arena and once the owner has let go. slot must lie in an arena block.
+    static TQuiddoc* OwnerOf(const void* slot) noexcept {
+        return static_cast<const TBlockHeader*>(AlignedBlockOf(slot))->Owner;
+    }
+    // Changes whenever any arena gives a block back to the system: an
+    // address inside a slot handed out while the count stayed the same is
+    // still arena memory.
+    static uint32_t BlockEpoch() noexcept;
+    bool IsShared() const { return guarded_; }
     // Gives a slot back to the arena that holds it; size as allocated.
     static void Free(void* slot, size_t size) noexcept;
     // Gives a slot back whose size is not known (a constructor failed): it
@@ -44,16 +63,21 @@ public:
     int BlockCount() const { return blockCount_; }
 
 private:
-    struct TBlockHeader;
+    struct TBlockHeader {
+        TQuiddoc* Owner;
+        TkxNodeArena* Arena;
+        TBlockHeader* Next;
+    };
     static constexpr size_t kGranule = 8;
     static constexpr size_t kMaxSlotSize = 1024;  // larger slots are not reused before the arena goes
 
-    explicit TkxNodeArena(bool guarded);
+    TkxNodeArena(bool guarded, TQuiddoc* owner);
     ~TkxNodeArena();
 
     void* Take(size_t size);
     void Give(void* slot, size_t size) noexcept;
     void AddBlock();
+    static void ReturnBlock(TBlockHeader* block) noexcept;
     // Frees every block but the first one, which is reused from its start.
     void Rewind() noexcept;
 
@@ -61,6 +85,7 @@ private:
     char* next_ = nullptr;            // free space of the newest block
     char* end_ = nullptr;
     void* freeSlots_[kMaxSlotSize / kGranule + 1] = {};
+    TQuiddoc* owner_;
     int64_t live_ = 0;
     int blockCount_ = 0;
     bool owned_ = true;

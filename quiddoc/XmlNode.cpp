@@ -10,7 +10,6 @@
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
 #include "quiddoc/DocumentInternals.h"
-#include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeList.h"
 
 namespace quiddoc {
@@ -80,23 +79,24 @@ bool HoldsNode(const TXmlNode& holder, const TXmlNode& node) {
     return false;
 }
 
-TXmlNode::TXmlNode(TQuiddoc* document) : TDebugPersistent(document) {
+TXmlNode::TXmlNode(TQuiddoc* document) {
     if (!document) Fail(kOwnerNotAssigned);
+    parent_.SetStore(internal::BindNodeOwner(this, document));
 }
 
-TXmlNode::~TXmlNode() = default;
-
-TDebugComponent* TXmlNode::MessageReceiver() const { return ownerDocument_; }
-
-void* TXmlNode::operator new(size_t size, TQuiddoc* document) {
-    return (document ? internal::TkxDocumentInternals::NodeArena(*document) : TkxNodeArena::Shared()).Allocate(size);
+TXmlNode::~TXmlNode() {
+    if (parent_.Store() >= TkxOwnerStore::SideTableInArena) internal::UnbindNodeOwner(this);
 }
 
-void* TXmlNode::operator new(size_t size) { return TkxNodeArena::Shared().Allocate(size); }
+TDebugComponent* TXmlNode::MessageReceiver() const { return OwningQuiddoc(); }
 
-void TXmlNode::operator delete(void* node, size_t size) noexcept { TkxNodeArena::Free(node, size); }
+void* TXmlNode::operator new(size_t size, TQuiddoc* document) { return internal::AllocateNodeSlot(size, document); }
 
-void TXmlNode::operator delete(void* node, TQuiddoc*) noexcept { TkxNodeArena::Abandon(node); }
+void* TXmlNode::operator new(size_t size) { return internal::AllocateNodeSlot(size, nullptr); }
+
+void TXmlNode::operator delete(void* node, size_t size) noexcept { internal::FreeNodeSlot(node, size); }
+
+void TXmlNode::operator delete(void* node, TQuiddoc*) noexcept { internal::AbandonNodeSlot(node); }
 
 void TXmlNode::Fail(const char* message) { throw EQuiddocError(message); }
 
@@ -134,8 +134,9 @@ int TXmlNode::AttrCount() const {
 TXmlNode* TXmlNode::SubNodeAt(int) const { return nullptr; }
 
 std::string TXmlNode::IndentPrefix() const {
-    if (!ownerDocument_ || ownerDocument_->WhitespaceMode() != wmIndented) return {};
-    const std::string& unit = ownerDocument_->IndentText();
+    const TQuiddoc* document = OwningQuiddoc();
+    if (!document || document->WhitespaceMode() != wmIndented) return {};
+    const std::string& unit = document->IndentText();
     std::string prefix;
     int depth = NestingDepth();
     prefix.reserve(unit.size() * static_cast<size_t>(depth));
@@ -180,7 +181,7 @@ void TXmlNode::CopyFrom(const TObject* source) {
     // copied through a snapshot taken first.
     std::unique_ptr<TXmlNode> snapshot;
     if (HoldsNode(*this, *node) || HoldsNode(*node, *this)) {
-        snapshot = node->NewOfSameClass(ownerDocument_);
+        snapshot = node->NewOfSameClass(OwningQuiddoc());
         snapshot->CopyOwnFields(*node);
         snapshot->CopySubTreeFrom(*node);
         node = snapshot.get();
@@ -201,7 +202,7 @@ void TXmlNode::CopySubTreeFrom(const TXmlNode& source) {
         TkxNodeList* target = to->SubNodeList();
         for (int i = 0, n = from->SubNodeCount(); i < n; ++i) {
             const TXmlNode* original = from->SubNodeAt(i);
-            std::unique_ptr<TXmlNode> copy = original->NewOfSameClass(ownerDocument_);
+            std::unique_ptr<TXmlNode> copy = original->NewOfSameClass(OwningQuiddoc());
             copy->CopyOwnFields(*original);
             TXmlNode* added = copy.get();
             target->Add(std::move(copy));
@@ -288,7 +289,7 @@ TXmlNode* TXmlNode::FindOrAddSubNode(std::string_view name) {
 TXmlNode* TXmlNode::AppendNewSubNode(std::string_view name) {
     const TkxNodeClass* nodeClass = NodeClassOfKind(GetKind());
     if (!nodeClass) return nullptr;
-    std::unique_ptr<TXmlNode> node = nodeClass->Create(ownerDocument_);
+    std::unique_ptr<TXmlNode> node = nodeClass->Create(OwningQuiddoc());
     node->SetName(name);
     TXmlNode* added = node.get();
     AddSubNode(std::move(node));
@@ -298,7 +299,7 @@ TXmlNode* TXmlNode::AppendNewSubNode(std::string_view name) {
 TXmlNode* TXmlNode::InsertNewSubNode(int index, std::string_view name) {
     const TkxNodeClass* nodeClass = NodeClassOfKind(GetKind());
     if (!nodeClass) return nullptr;
-    std::unique_ptr<TXmlNode> node = nodeClass->Create(ownerDocument_);
+    std::unique_ptr<TXmlNode> node = nodeClass->Create(OwningQuiddoc());
     node->SetName(name);
     TXmlNode* added = node.get();
     InsertSubNode(index, std::move(node));
@@ -379,7 +380,7 @@ void TXmlNode::SetAttrValueNamed(std::string_view name, std::string_view value) 
     if (!attribute) {
         // Declarations write every sub-node: appending keeps the order in
         // which their pseudo-attributes were set.
-        auto created = TkxAttribute::CreateWithName(ownerDocument_, name);
+        auto created = TkxAttribute::CreateWithName(OwningQuiddoc(), name);
         attribute = created.get();
         AddSubNode(std::move(created));
     }
@@ -387,7 +388,7 @@ void TXmlNode::SetAttrValueNamed(std::string_view name, std::string_view value) 
 }
 
 void TXmlNode::AddNewAttr(std::string_view name, std::string_view value) {
-    AddAttr(TkxAttribute::CreateWithNameAndValue(ownerDocument_, name, value));
+    AddAttr(TkxAttribute::CreateWithNameAndValue(OwningQuiddoc(), name, value));
 }
 
 void TXmlNode::AddAttrs(TkxOwnedNodes attributes) {
@@ -403,12 +404,14 @@ TXmlNode* TXmlNode::SubNodeNamed(std::string_view name) const { return SubNodeAt
 const char* TXmlNode::KindName() const { return quiddoc::KindName(GetKind()); }
 
 std::string TXmlNode::TextForId(int32_t id) const {
-    TkxSymbolTable* table = ownerDocument_ ? ownerDocument_->SymbolTable() : nullptr;
+    const TQuiddoc* document = OwningQuiddoc();
+    TkxSymbolTable* table = document ? document->SymbolTable() : nullptr;
     return table ? table->TextOf(id) : std::string();
 }
 
 int32_t TXmlNode::IdForText(std::string_view text) const {
-    return ownerDocument_ ? internal::TkxDocumentInternals::IdForText(*ownerDocument_, text) : 0;
+    TQuiddoc* document = OwningQuiddoc();
+    return document ? internal::TkxDocumentInternals::IdForText(*document, text) : 0;
 }
 
 int TXmlNode::NestingDepth() const {
@@ -448,31 +451,40 @@ void TXmlNode::DeleteChildElementAt(int index) {
 bool TXmlNode::IsEmptyLeaf() const { return SubNodeCount() == 0 && GetValue().empty(); }
 
 TkxLineBreakStyle TXmlNode::DocLineBreakStyle() const {
-    return ownerDocument_ ? ownerDocument_->LineBreakStyle() : lbCRLF;
+    const TQuiddoc* document = OwningQuiddoc();
+    return document ? document->LineBreakStyle() : lbCRLF;
 }
 
 TkxWhitespaceMode TXmlNode::DocWhitespaceMode() const {
-    return ownerDocument_ ? ownerDocument_->WhitespaceMode() : wmAsRead;
+    const TQuiddoc* document = OwningQuiddoc();
+    return document ? document->WhitespaceMode() : wmAsRead;
 }
 
-bool TXmlNode::DocKeepsWhitespace() const { return ownerDocument_ ? ownerDocument_->KeepsWhitespace() : true; }
+bool TXmlNode::DocKeepsWhitespace() const {
+    const TQuiddoc* document = OwningQuiddoc();
+    return document ? document->KeepsWhitespace() : true;
+}
 
 bool TXmlNode::DocKeepDefaultValues() const {
-    return ownerDocument_ ? ownerDocument_->KeepDefaultValues() : false;
+    const TQuiddoc* document = OwningQuiddoc();
+    return document ? document->KeepDefaultValues() : false;
 }
 
-bool TXmlNode::DocResolvesCharRefs() const { return ownerDocument_ && ownerDocument_->ResolveCharRefs(); }
+bool TXmlNode::DocResolvesCharRefs() const {
+    const TQuiddoc* document = OwningQuiddoc();
+    return document && document->ResolveCharRefs();
+}
 
 void TXmlNode::NotifyNodeCreated(TXmlNode* node) const {
-    if (ownerDocument_) internal::TkxDocumentInternals::FireNodeCreated(*ownerDocument_, node);
+    if (TQuiddoc* document = OwningQuiddoc()) internal::TkxDocumentInternals::FireNodeCreated(*document, node);
 }
 
 void TXmlNode::NotifyNodeComplete(TXmlNode* node) const {
-    if (ownerDocument_) internal::TkxDocumentInternals::FireNodeComplete(*ownerDocument_, node);
+    if (TQuiddoc* document = OwningQuiddoc()) internal::TkxDocumentInternals::FireNodeComplete(*document, node);
 }
 
 void TXmlNode::ReportProgress(int64_t position) const {
-    if (ownerDocument_) internal::TkxDocumentInternals::FireProgress(*ownerDocument_, position);
+    if (TQuiddoc* document = OwningQuiddoc()) internal::TkxDocumentInternals::FireProgress(*document, position);
 }
 
 void TXmlNode::WriteText(TStream& stream, std::string_view text) {

@@ -13,6 +13,7 @@
 #include "quiddoc/NodeClasses.h"
 #include "quiddoc/NodeKind.h"
 #include "quiddoc/Options.h"
+#include "quiddoc/ParentLink.h"
 #include "quiddoc/values/BinaryText.h"
 #include "quiddoc/values/DateTimeText.h"
 
@@ -178,7 +179,10 @@ public:
     // "/" + name, preceded by the parent's path.
     std::string PathText() const;
     bool MatchesNameOrPath(std::string_view text) const;
-    TQuiddoc* OwningQuiddoc() const { return ownerDocument_; }
+    // The document given to the constructor; it never changes. None once
+    // the document has gone while the node stayed (an arena node only).
+    TQuiddoc* OwningQuiddoc() const { return internal::OwnerInStore(this, parent_.Store()); }
+    TQuiddoc* OwnerDocument() const { return OwningQuiddoc(); }
     void DeleteAttrAt(int index);
     void DeleteChildElementAt(int index);
     bool IsEmptyLeaf() const;
@@ -225,6 +229,7 @@ public:
     }
 
 protected:
+    TQuiddoc* KeptOwnerDocument() const override { return OwningQuiddoc(); }
     TDebugComponent* MessageReceiver() const override;
     // Copies the node's own fields (not its sub-nodes) from source, which
     // AcceptsCopyFrom has admitted.
@@ -238,7 +243,7 @@ private:
     friend class TkxNodeList;
     void CopySubTreeFrom(const TXmlNode& source);
 
-    TXmlNode* parent_ = nullptr;
+    TkxParentLink parent_;  // also tells where the owner document is kept
     int32_t listIndex_ = -1;  // position in the owning TkxNodeList, kept by the list
 };
 

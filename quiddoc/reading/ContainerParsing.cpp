@@ -206,7 +206,7 @@ TXmlNode* TkxContainerNode::RecoverEndTag(std::string_view endTagName) {
             EmitMessage(this, mlHint,
                         FormatText("parent%d = \"%s\", this endtag = \"%s\": maybe \"%s\" should be closed", step,
                                    parentName.c_str(), std::string(endTagName).c_str(), ownName.c_str()));
-            AddClosedName(ownerDocument_, ownName);
+            AddClosedName(OwningQuiddoc(), ownName);
             return parent;
         }
         TXmlNode* grandparent = parent ? parent->ParentNode() : nullptr;
@@ -214,7 +214,7 @@ TXmlNode* TkxContainerNode::RecoverEndTag(std::string_view endTagName) {
         EmitMessage(this, mlInfo,
                     FormatText("moving node \"%s\" from parent \"%s\" to grandparent \"%s\"", ownName.c_str(),
                                parentName.c_str(), grandparent->GetName().c_str()));
-        AddClosedName(ownerDocument_, parentName);
+        AddClosedName(OwningQuiddoc(), parentName);
         std::unique_ptr<TXmlNode> moved = parent->DetachSubNode(this);
         if (!moved) return parent;
         // A move up cannot make a cycle, so it skips AddSubNode's walk.

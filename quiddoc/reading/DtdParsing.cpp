@@ -67,7 +67,7 @@ void TkxDocType::ParseTextRun(TkxXmlParser& reader) {
         std::string_view blanks;
         const char next = reader.TakeBlanksView(blanks);
         if (DocKeepsWhitespace() && !blanks.empty() && blanks != " ") {
-            auto whiteSpace = TkxWhiteSpace::Create(ownerDocument_);
+            auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
             whiteSpace->SetMarkupText(blanks);
             AddSubNode(std::move(whiteSpace));
         }
@@ -89,7 +89,7 @@ TXmlNode* TkxDtdElement::Parse(TkxXmlParser& reader) {
 
 void TkxDtdElement::ParseDeclarationBody(TkxXmlParser& reader) {
     // Everything up to the first ">", also one inside a quoted default value.
-    AddAndRead(*this, TkxCharData::Create(ownerDocument_),
+    AddAndRead(*this, TkxCharData::Create(OwningQuiddoc()),
                [&reader](TkxCharData& body) { body.SetMarkupText(reader.TakeUntilTextView(">")); });
 }
 
@@ -112,7 +112,7 @@ char TkxContainerNode::ParseLiteralList(TkxXmlParser& reader) {
         // At the end of the data nothing was taken: no literal is begun there.
         if (reader.AtEnd()) break;
         reader.StepBack();
-        AddAndRead(*this, TkxQuotedText::Create(ownerDocument_),
+        AddAndRead(*this, TkxQuotedText::Create(OwningQuiddoc()),
                    [&reader](TkxQuotedText& literal) { literal.Parse(reader); });
     }
     return 0;

@@ -35,7 +35,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
                         FormatText("non-default chardata at line %lld (pos %lld)", AsNumber(reader.SourceLine()),
                                    AsNumber(reader.SourcePos())));
             if (DocKeepsWhitespace()) {
-                auto whiteSpace = TkxWhiteSpace::Create(ownerDocument_);
+                auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
                 TkxWhiteSpace* added = whiteSpace.get();
                 AddSubNode(std::move(whiteSpace));
                 SetHeadCount(HeadCount() + 1);
@@ -50,7 +50,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
             continue;
         }
         reader.StepBack();  // next is the first byte of an attribute name
-        auto attribute = TkxAttribute::Create(ownerDocument_);
+        auto attribute = TkxAttribute::Create(OwningQuiddoc());
         TkxAttribute* added = attribute.get();
         AddAttr(std::move(attribute));
         NotifyNodeCreated(added);
@@ -100,13 +100,13 @@ void TkxElement::ParseTextRun(TkxXmlParser& reader) {
     const int32_t trailingId = keepBlanks ? IdForText(run.Trailing) : 0;
 
     auto appendWhiteSpace = [this](int32_t id) {
-        auto whiteSpace = TkxWhiteSpace::Create(ownerDocument_);
+        auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
         whiteSpace->SetValueId(id);
         AddSubNode(std::move(whiteSpace));
     };
     if (leadingId != 0) appendWhiteSpace(leadingId);
     if (coreId != 0) {
-        auto text = TkxCharData::Create(ownerDocument_);
+        auto text = TkxCharData::Create(OwningQuiddoc());
         TkxCharData* added = text.get();
         text->SetValueId(coreId);
         const int index = AddSubNode(std::move(text));

@@ -68,7 +68,7 @@ bool IsUcs4Encoding(TkxTextEncoding encoding) { return IsUndecodedEncoding(encod
 }  // namespace
 
 TkxXmlParser::TkxXmlParser(TStream& source, int32_t chunkSize, TQuiddoc* ownerDocument)
-    : TDebugPersistent(ownerDocument), source_(&source), chunkSize_(std::max<int32_t>(chunkSize, 1)) {
+    : ownerDocument_(ownerDocument), source_(&source), chunkSize_(std::max<int32_t>(chunkSize, 1)) {
     ReadFirstChunk();
 }
 

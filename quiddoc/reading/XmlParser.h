@@ -130,6 +130,7 @@ public:
     std::string_view BufferedText() const { return {textBuffer_.Data(), static_cast<size_t>(textEnd_)}; }
 
 protected:
+    TQuiddoc* KeptOwnerDocument() const override { return ownerDocument_; }
     TDebugComponent* MessageReceiver() const override;
     // Reads the next chunk after ByteEnd and converts it; answers the count
     // the stream delivered (nothing changes when it is 0 or less).
@@ -148,6 +149,8 @@ private:
     };
 
     void ReadFirstChunk();
+
+    TQuiddoc* ownerDocument_;
     // Emits what the decode state still holds once the stream is exhausted;
     // true when that produced text.
     bool FinishSource();

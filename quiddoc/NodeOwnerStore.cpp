@@ -1,0 +1,97 @@
+#include "quiddoc/NodeOwnerStore.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "quiddoc/DocumentInternals.h"
+
+namespace quiddoc::internal {
+
+namespace {
+
+// The owner word in front of a shared-arena node; keeps the node aligned as
+// the arena aligns its slots.
+constexpr size_t kOwnerPrefix = sizeof(TQuiddoc*);
+
+// The slot this thread was handed last, while the node (and the nodes
+// embedded in it) are constructed in it.
+struct TFreshSlot {
+    const char* Start = nullptr;
+    const char* End = nullptr;
+    uint32_t Epoch = 0;
+    bool Prefixed = false;
+};
+thread_local TFreshSlot freshSlot;
+
+struct TSideTable {
+    std::mutex Lock;
+    std::unordered_map<const void*, TQuiddoc*> Owners;
+};
+
+TSideTable& SideTable() {
+    // Never destroyed: nodes outside the arenas may go during exit.
+    static TSideTable* table = new TSideTable;
+    return *table;
+}
+
+bool IsInFreshSlot(const void* node) {
+    const TFreshSlot& slot = freshSlot;
+    const char* at = static_cast<const char*>(node);
+    return at >= slot.Start && at < slot.End && slot.Epoch == TkxNodeArena::BlockEpoch();
+}
+
+}  // namespace
+
+void* AllocateNodeSlot(size_t size, TQuiddoc* document) {
+    const uint32_t epoch = TkxNodeArena::BlockEpoch();
+    char* node;
+    if (document) {
+        node = static_cast<char*>(TkxDocumentInternals::NodeArena(*document).Allocate(size));
+    } else {
+        node = static_cast<char*>(TkxNodeArena::Shared().Allocate(size + kOwnerPrefix)) + kOwnerPrefix;
+    }
+    freshSlot = {node, node + size, epoch, document == nullptr};
+    return node;
+}
+
+void FreeNodeSlot(void* node, size_t size) noexcept {
+    if (!node) return;
+    if (TkxNodeArena::Of(node).IsShared()) {
+        TkxNodeArena::Free(static_cast<char*>(node) - kOwnerPrefix, size + kOwnerPrefix);
+    } else {
+        TkxNodeArena::Free(node, size);
+    }
+}
+
+void AbandonNodeSlot(void* node) noexcept { TkxNodeArena::Abandon(node); }
+
+TkxOwnerStore BindNodeOwner(const void* node, TQuiddoc* document) {
+    TkxOwnerStore store = TkxOwnerStore::SideTable;
+    if (IsInFreshSlot(node)) {
+        if (TkxNodeArena::OwnerOf(node) == document) return TkxOwnerStore::BlockHeader;
+        if (freshSlot.Prefixed && node == freshSlot.Start) {
+            const_cast<TQuiddoc**>(static_cast<TQuiddoc* const*>(node))[-1] = document;
+            return TkxOwnerStore::SlotPrefix;
+        }
+        store = TkxOwnerStore::SideTableInArena;
+    }
+    TSideTable& table = SideTable();
+    std::lock_guard<std::mutex> hold(table.Lock);
+    table.Owners.insert_or_assign(node, document);
+    return store;
+}
+
+void UnbindNodeOwner(const void* node) noexcept {
+    TSideTable& table = SideTable();
+    std::lock_guard<std::mutex> hold(table.Lock);
+    table.Owners.erase(node);
+}
+
+TQuiddoc* SideTableOwner(const void* node) noexcept {
+    TSideTable& table = SideTable();
+    std::lock_guard<std::mutex> hold(table.Lock);
+    auto found = table.Owners.find(node);
+    return found == table.Owners.end() ? nullptr : found->second;
+}
+
+}  // namespace quiddoc::internal
