@@ -56,7 +56,10 @@ void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
     const int count = Count();
     TItems* moved = nullptr;
     if (InArena(capacity)) {
-        moved = static_cast<TItems*>(TkxNodeArena::Of(nearNode).Allocate(BytesFor(capacity)));
+        // A node from a program's own operator new lies in no arena.
+        TkxNodeArena& arena = nearNode->parent_.Store() == TkxOwnerStore::SideTable ? TkxNodeArena::Shared()
+                                                                                   : TkxNodeArena::Of(nearNode);
+        moved = static_cast<TItems*>(arena.Allocate(BytesFor(capacity)));
     } else if (items_ && !InArena(items_->Capacity)) {
         void* grown = std::realloc(items_, BytesFor(capacity));
         if (!grown) throw std::bad_alloc();
@@ -174,7 +177,10 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
         }
         for (const TXmlNode* node : *list) {
             const uint32_t traits = NodeTraits(node);
-            if (!(traits & ntLibraryClass) || &TkxNodeArena::Of(node) != &arena) return false;
+            // A node whose owner sits in the side table needs its destructor.
+            if (!(traits & ntLibraryClass) || node->parent_.Store() != TkxOwnerStore::BlockHeader ||
+                &TkxNodeArena::Of(node) != &arena)
+                return false;
             ++slots;
             if (traits & ntContainer) {
                 const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();

@@ -125,6 +125,29 @@ TEST(NodeOwner, NodesOfTwoDocumentsUseTheirOwnTables) {
         EXPECT_EQ(node->OwnerDocument(), &second);
 }
 
+// Heap nodes of every store join a tree: a node from a program's own
+// operator new lies in no arena, so the list must not look for one there.
+TEST(NodeOwner, HeapNodesOfEveryStoreJoinATree) {
+    TQuiddoc doc, other;
+    const std::vector<std::function<std::unique_ptr<TXmlNode>()>> makers = {
+        [&] { return TkxCharData::Create(&doc); },
+        [&] { return std::make_unique<TkxCharData>(&doc); },
+        [&] { return std::unique_ptr<TXmlNode>(new (&other) TkxCharData(&doc)); },
+        [&] { return std::make_unique<TOwnHeapText>(&doc); },
+    };
+    for (size_t first = 0; first < makers.size(); ++first) {
+        SCOPED_TRACE(first);
+        auto element = TkxElement::CreateWithName(&doc, "e");
+        for (size_t i = 0; i < makers.size(); ++i) element->AddSubNode(makers[(first + i) % makers.size()]());
+        for (int i = 0; i < element->SubNodeCount(); ++i) {
+            EXPECT_EQ(element->SubNodeAt(i)->ParentNode(), element.get());
+            EXPECT_EQ(element->SubNodeAt(i)->OwnerDocument(), &doc);
+        }
+        doc.RootElement()->AddSubNode(std::move(element));
+    }
+    EXPECT_EQ(doc.SaveToUtf8Text(), "<><e></e><e></e><e></e><e></e></>");
+}
+
 TEST(NodeOwner, DetachedNodeKeepsItsDocumentThroughClearAndLosesItWithTheDocument) {
     std::unique_ptr<TXmlNode> kept;
     {
