@@ -82,6 +82,6 @@ private:
 };
 
 // The name id fills the tail of the node header; the value takes one word.
-static_assert(sizeof(TkxAttribute) <= 40, "an attribute is its node header, a name id and one value word");
+static_assert(sizeof(TkxAttribute) <= 32, "an attribute is its node header, a name id and one value word");
 
 }  // namespace quiddoc

@@ -7,6 +7,9 @@
 
 namespace quiddoc {
 
+// A node header (vptr, parent link, list index) and the text id.
+static_assert(sizeof(TkxCharData) <= 24);
+
 QUIDDOC_DEFINE_NODE_CLASS(TkxCharData);
 QUIDDOC_DEFINE_NODE_CLASS(TkxWhiteSpace);
 QUIDDOC_DEFINE_NODE_CLASS(TkxQuotedText);
