@@ -46,7 +46,8 @@ TXmlNode* TkxContainerNode::ChildElementAt(int index) const { return NthChild(in
 bool TkxContainerNode::HasSubContainers() const { return NthChild(0, false) != nullptr; }
 
 TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
-    TkxClosingStyle forced = OwningQuiddoc() ? OwningQuiddoc()->ClosingStyle() : csUnset;
+    const TQuiddoc* document = OwningQuiddoc();
+    const TkxClosingStyle forced = document ? document->ClosingStyle() : csUnset;
     return forced != csUnset ? forced : NodeClosingStyle();
 }
 
