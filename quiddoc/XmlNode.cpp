@@ -410,6 +410,7 @@ std::string TXmlNode::TextForId(int32_t id) const {
 }
 
 int32_t TXmlNode::IdForText(std::string_view text) const {
+    if (text.empty()) return 0;  // never stored, so no owner to look up
     TQuiddoc* document = OwningQuiddoc();
     return document ? internal::TkxDocumentInternals::IdForText(*document, text) : 0;
 }
