@@ -11,10 +11,6 @@
 
 namespace quiddoc {
 
-size_t TkxSymbolArena::RecordSize(size_t textBytes) {
-    return (sizeof(TkxSymbol) + textBytes + kAlignment - 1) / kAlignment * kAlignment;
-}
-
 void TkxSymbolArena::TBlockRelease::operator()(char* block) const noexcept {
     if (LargePages) {
         FreeAlignedBlock(block);
@@ -38,16 +34,13 @@ size_t TkxSymbolArena::NextBlockSize() const {
     return fillSize_ == 0 ? kFirstBlockSize : std::min(fillSize_ * 2, kMaxBlockSize);
 }
 
-uint32_t TkxSymbolArena::Allocate(size_t textBytes) {
+uint32_t TkxSymbolArena::AllocateInNewBlock(size_t textBytes) {
     // ByteCount is 32-bit signed.
     if (textBytes > static_cast<size_t>(INT32_MAX) - sizeof(TkxSymbol)) throw EListError("string is too long");
     const size_t size = RecordSize(textBytes);
     uint32_t ref;
     latestOwnsBlock_ = false;
-    if (size <= fillSize_ - fillUsed_) {
-        ref = static_cast<uint32_t>((fillBlock_ + 1) << kOffsetBits) | static_cast<uint32_t>(fillUsed_ / kAlignment);
-        fillUsed_ += size;
-    } else if (size > kMaxBlockSize / 4) {
+    if (size > kMaxBlockSize / 4) {
         // A large entry gets a block of its own, so the tail of the block
         // being filled is not wasted.
         ref = AddBlock(size);
@@ -63,10 +56,7 @@ uint32_t TkxSymbolArena::Allocate(size_t textBytes) {
         fillSize_ = blockSize;
         fillUsed_ = size;
     }
-    latest_ = ref;
-    TkxSymbol* symbol = new (At(ref)) TkxSymbol();
-    symbol->ByteCount = static_cast<int32_t>(textBytes);
-    return ref;
+    return Place(ref, textBytes);
 }
 
 void TkxSymbolArena::ShrinkLatest(uint32_t ref, size_t textBytes) {

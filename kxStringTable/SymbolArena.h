@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "kxStringTable/SymbolList.h"
@@ -27,7 +28,17 @@ public:
     // Room for an entry with textBytes bytes of text; the header is zeroed
     // with ByteCount set, the text is left uninitialised. Fails with
     // EListError when the references are used up.
-    uint32_t Allocate(size_t textBytes);
+    uint32_t Allocate(size_t textBytes) {
+        // The common case inline: room left in the block being filled.
+        // Checking the length first keeps RecordSize from wrapping.
+        const size_t size = RecordSize(textBytes);
+        if (textBytes > kMaxBlockSize || size > fillSize_ - fillUsed_) return AllocateInNewBlock(textBytes);
+        const uint32_t ref =
+            static_cast<uint32_t>((fillBlock_ + 1) << kOffsetBits) | static_cast<uint32_t>(fillUsed_ / kAlignment);
+        fillUsed_ += size;
+        latestOwnsBlock_ = false;
+        return Place(ref, textBytes);
+    }
 
     TkxSymbol* At(uint32_t ref) const {
         return reinterpret_cast<TkxSymbol*>(blocks_[(ref >> kOffsetBits) - 1].get() +
@@ -59,7 +70,20 @@ private:
         void operator()(char* block) const noexcept;
     };
 
-    static size_t RecordSize(size_t textBytes);
+    // Bytes of an entry with textBytes bytes of text, rounded up to the
+    // alignment (wraps for lengths near SIZE_MAX).
+    static size_t RecordSize(size_t textBytes) {
+        return (sizeof(TkxSymbol) + textBytes + kAlignment - 1) / kAlignment * kAlignment;
+    }
+    // Allocate when the block being filled has no room.
+    uint32_t AllocateInNewBlock(size_t textBytes);
+    // Makes ref the latest entry, with a zeroed header for textBytes bytes.
+    uint32_t Place(uint32_t ref, size_t textBytes) {
+        latest_ = ref;
+        TkxSymbol* symbol = new (At(ref)) TkxSymbol();
+        symbol->ByteCount = static_cast<int32_t>(textBytes);
+        return ref;
+    }
     size_t NextBlockSize() const;
     uint32_t AddBlock(size_t size);
 

@@ -32,15 +32,7 @@ TkxSymbolTable::TkxSymbolTable(TComponent* owner) : TDebugComponent(owner) {}
 
 TkxSymbolTable::~TkxSymbolTable() = default;
 
-int32_t TkxSymbolTable::AppendEntry(uint32_t ref, uint32_t style) {
-    if (entries_.size() >= static_cast<size_t>(kMaxId)) throw EListError("string table is full");
-    entries_.push_back(ref);
-    TkxSymbol& entry = *arena_.At(ref);
-    entry.Id = EntryCount();
-    entry.Style = style;
-    sortedValid_ = false;
-    return entry.Id;
-}
+void TkxSymbolTable::ReportFull() { throw EListError("string table is full"); }
 
 int32_t TkxSymbolTable::Intern(std::string_view text) {
     if (text.empty()) return 0;

@@ -113,7 +113,17 @@ private:
     std::string_view TextViewOutside(int32_t id);
     TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }
     // Gives the stored entry (its text already in place) the next id.
-    int32_t AppendEntry(uint32_t ref, uint32_t style);
+    int32_t AppendEntry(uint32_t ref, uint32_t style) {
+        if (entries_.size() >= static_cast<size_t>(INT32_MAX)) ReportFull();
+        entries_.push_back(ref);
+        TkxSymbol& entry = *arena_.At(ref);
+        entry.Id = EntryCount();
+        entry.Style = style;
+        sortedValid_ = false;
+        return entry.Id;
+    }
+    // Fails with EListError: no id is left.
+    [[noreturn]] static void ReportFull();
     // Indexes a loaded entry (its text in place) and appends it; reports a
     // duplicate.
     int32_t IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t hash);
