@@ -4,6 +4,7 @@
 // of every size around the chunk, lane and buffer sizes read back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +26,13 @@ const char* WalkToNameDelimiter(const char* p, const char* end) {
     return p;
 }
 
-// Every byte value as the stop byte, at every place of runs up to 70 bytes
-// (four 16-byte lanes and a tail); the run sits in a block of exactly its
+// Every byte value as the stop byte, at every place of runs up to 82 bytes
+// (five 16-byte lanes and a tail); the run sits in a block of exactly its
 // size, so the sanitizer build catches a read past it.
 TEST(Scanning, VectorScansFindWhatAByteWalkFinds) {
     const std::string blanks = " \t\n\r";
     const std::string nameBytes = "abcXYZ09-_.:\x80\xC3\xBF";
-    for (size_t length = 0; length <= 70; ++length) {
+    for (size_t length = 0; length <= 82; ++length) {
         for (size_t at = 0; at <= length; ++at) {
             for (int stop = 0; stop < 256; ++stop) {
                 auto run = std::make_unique<char[]>(length);
@@ -45,6 +46,31 @@ TEST(Scanning, VectorScansFindWhatAByteWalkFinds) {
                 if (at < length) run[at] = static_cast<char>(stop);
                 ASSERT_EQ(FindNameDelimiter(begin, end), WalkToNameDelimiter(begin, end))
                     << length << " " << at << " " << stop;
+                const char* walked = begin;
+                while (walked < end && *walked != '<') ++walked;
+                ASSERT_EQ(FindByte(begin, end, '<'), walked) << length << " " << at << " " << stop;
+            }
+        }
+    }
+}
+
+// Line feed counts: every byte value beside LF, runs whose size crosses the
+// lanes and the block after which the lane counters are summed (255 lanes of
+// 16 bytes), and runs of nothing but LFs, which fill every counter.
+TEST(Scanning, LineFeedCountsMatchAByteWalk) {
+    for (size_t length : {0, 1, 15, 16, 17, 31, 33, 4079, 4080, 4081, 8160, 8161, 65537, 1 << 20}) {
+        for (int filler : {0, int{'\n'}, 0x8A, 0xFF}) {
+            std::vector<char> run(length, static_cast<char>(filler));
+            for (size_t i = 0; i < length; i += 7) run[i] = '\n';
+            if (length > 0) run[length - 1] = '\n';
+            const char* begin = run.data();
+            ASSERT_EQ(CountLineFeeds(begin, begin + length), std::count(run.begin(), run.end(), '\n'))
+                << length << " " << filler;
+            // An unaligned start and an end short of the block.
+            if (length > 3) {
+                ASSERT_EQ(CountLineFeeds(begin + 1, begin + length - 2),
+                          std::count(run.begin() + 1, run.end() - 2, '\n'))
+                    << length << " " << filler;
             }
         }
     }

@@ -264,6 +264,11 @@ TEST(XmlParserReading, ScansStopAtDelimitersAndAtTheEnd) {
         {" \t\r\n x=", opBlanks, "", " \t\n ", 'x', "=", false, {}},
         {"y", opBlanks, "", "", 'y', "", false, {}},
         {" \r ", opBlanks, "", " \n ", 0, "", true, {}},
+        {" y=", opBlanks, "", " ", 'y', "=", false, {}},
+        {"  y=", opBlanks, "", "  ", 'y', "=", false, {}},
+        {" y", opBlanks, "", " ", 'y', "", false, {}},  // the last byte is taken without fetching
+        {" ", opBlanks, "", " ", 0, "", true, {}},
+        {"a<", opUntilChar, "<", "a", 0, "", false, {}},
     };
     for (const Case& c : cases) {
         for (int32_t chunkSize : kChunkSizes) {

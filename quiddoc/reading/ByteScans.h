@@ -1,12 +1,14 @@
 // The byte searches of the source reader over one buffered run: blanks
 // (TAB, LF, CR, space) and the bytes that end a name (a blank, "/", ">" or
-// "["). Sixteen bytes are tested at a time with SSE2 where the target has it
-// (every x86-64); elsewhere, and for the last bytes of a run, one at a time.
+// "["), one given byte, and the count of line feeds. Sixteen bytes are tested at a time with
+// SSE2 where the target has it (every x86-64); elsewhere, and for the last
+// bytes of a run, one at a time.
 // Each search reads nothing at or past end.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,6 +77,47 @@ inline const char* FindNameDelimiter(const char* p, const char* end) {
 #endif
     while (p < end && !IsNameDelimiterByte(*p)) ++p;
     return p;
+}
+
+// The first `byte` in [p, end); end when there is none. Short runs are
+// searched in place; a run longer than a few lanes goes to memchr.
+inline const char* FindByte(const char* p, const char* end, char byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (int lane = 0; lane < 4 && end - p >= 16; ++lane, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+        if (hits != 0) return p + __builtin_ctz(hits);
+    }
+    if (end - p < 16) {
+        while (p < end && *p != byte) ++p;
+        return p;
+    }
+#endif
+    const void* hit = std::memchr(p, byte, static_cast<size_t>(end - p));
+    return hit ? static_cast<const char*>(hit) : end;
+}
+
+// The LF bytes in [p, end). With SSE2 each byte lane counts its matches
+// down from zero (a match compares as -1); the lanes are summed before any
+// can pass 255 matches.
+inline int64_t CountLineFeeds(const char* p, const char* end) {
+    int64_t n = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        const char* stop = end - p >= 16 * 255 ? p + 16 * 255 : p + ((end - p) & ~int64_t{15});
+        for (; p < stop; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p < end; ++p) n += (*p == '\n');
+    return n;
 }
 
 }  // namespace quiddoc

@@ -29,24 +29,6 @@ bool EqualFoldingAscii(const char* bytes, std::string_view text) {
     return true;
 }
 
-// LF bytes in [p, end), eight bytes at a time: a byte of x = word ^ LFs is
-// zero exactly where the word holds an LF, and each zero byte leaves its top
-// bit set in the mask; the multiplication sums those bits into the top byte.
-int64_t CountLineFeeds(const char* p, const char* end) {
-    constexpr uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0AULL;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    int64_t n = 0;
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t x = word ^ kLineFeeds;
-        const uint64_t zeroTops = ~(((x & kLow7) + kLow7) | x | kLow7);
-        n += static_cast<int64_t>(((zeroTops >> 7) * 0x0101010101010101ULL) >> 56);
-    }
-    for (; p < end; ++p) n += (*p == '\n');
-    return n;
-}
-
 constexpr const char* FileBaseName(const char* path) {
     const char* base = path;
     for (const char* p = path; *p != '\0'; ++p)
@@ -143,7 +125,7 @@ void TkxXmlParser::SwitchCodePage(int32_t codePage) {
 
 // ---- Reading ----
 
-int64_t TkxXmlParser::EnsureData() {
+int64_t TkxXmlParser::FetchUntilData() {
     int64_t available = textEnd_ - cursor_;
     while (available < 1) {
         if (FetchChunk() <= 0 && !FinishSource()) {
@@ -155,17 +137,9 @@ int64_t TkxXmlParser::EnsureData() {
     return available;
 }
 
-void TkxXmlParser::StepForward(int64_t& count) {
-    ++cursor_;
-    if (--count <= 0) count = EnsureData();
-}
+void TkxXmlParser::RaiseStepBackAtStart() const { RaiseAssertion(__FILE__, __LINE__); }
 
-void TkxXmlParser::StepBack() {
-    if (cursor_ <= 0) RaiseAssertion(__FILE__, __LINE__);
-    --cursor_;
-}
-
-char TkxXmlParser::TakeChar() {
+char TkxXmlParser::TakeCharAtBoundary() {
     int64_t count = EnsureData();
     if (atEnd_) return 0;
     const char taken = textBuffer_.Data()[cursor_];
@@ -195,14 +169,14 @@ bool TkxXmlParser::MatchText(std::string_view text) {
     return true;
 }
 
-std::string_view TkxXmlParser::TakeUntilCharView(char delimiter) {
-    const int64_t start = cursor_;
+std::string_view TkxXmlParser::TakeUntilCharAcrossChunks(int64_t start, char delimiter) {
     EnsureData();
     while (!atEnd_) {
         const char* base = textBuffer_.Data();
-        const void* hit = std::memchr(base + cursor_, delimiter, static_cast<size_t>(textEnd_ - cursor_));
-        if (hit != nullptr) {
-            const int64_t at = static_cast<const char*>(hit) - base;
+        const char* end = base + textEnd_;
+        const char* hit = FindByte(base + cursor_, end, delimiter);
+        if (hit != end) {
+            const int64_t at = hit - base;
             cursor_ = at + 1;
             return TextBetween(start, at);
         }
@@ -218,13 +192,14 @@ std::string_view TkxXmlParser::TakeUntilTextView(std::string_view terminator) {
     EnsureData();
     while (!atEnd_) {
         const char* base = textBuffer_.Data();
-        const void* hit = std::memchr(base + cursor_, terminator[0], static_cast<size_t>(textEnd_ - cursor_));
-        if (hit == nullptr) {
+        const char* end = base + textEnd_;
+        const char* hit = FindByte(base + cursor_, end, terminator[0]);
+        if (hit == end) {
             cursor_ = textEnd_;
             EnsureData();
             continue;
         }
-        const int64_t at = static_cast<const char*>(hit) - base;
+        const int64_t at = hit - base;
         cursor_ = at;
         if (MatchText(terminator)) return TextBetween(start, at);
         if (atEnd_) break;  // the data ended inside a partial match
@@ -235,7 +210,7 @@ std::string_view TkxXmlParser::TakeUntilTextView(std::string_view terminator) {
     return {};
 }
 
-char TkxXmlParser::TakeBlanksView(std::string_view& blanks) {
+char TkxXmlParser::TakeBlankRun(std::string_view& blanks) {
     const int64_t start = cursor_;
     EnsureData();
     while (!atEnd_) {
@@ -292,7 +267,7 @@ char TkxXmlParser::TakeBlanks(std::string& blanks) {
 
 std::string TkxXmlParser::TakeName() { return std::string(TakeNameView()); }
 
-TkxNodeKind TkxXmlParser::ClassifyMarkup() {
+TkxNodeKind TkxXmlParser::ClassifyMarkupByKeyword() {
     const char first = TakeChar();
     if (atEnd_) return TkxNodeKind::Error;
     switch (first) {
@@ -340,7 +315,7 @@ int64_t TkxXmlParser::LinesBefore(int64_t index) {
 
 int64_t TkxXmlParser::SourceLine() { return discardedLines_ + LinesBefore(cursor_); }
 
-void TkxXmlParser::DiscardConsumed() {
+void TkxXmlParser::DropConsumedText() {
     // The latest chunk's text stays (SwitchCodePage converts it again). When
     // taking a chunk's last byte has already fetched the next chunk, the
     // cursor still lies in the text before it: that is dropped up to the

@@ -16,6 +16,7 @@
 #include "kxStreams/ByteBuffer.h"
 #include "platform/Stream.h"
 #include "quiddoc/NodeKind.h"
+#include "quiddoc/reading/ByteScans.h"
 #include "quiddoc/text/Encodings.h"
 #include "quiddoc/text/TextEncoding.h"
 
@@ -56,15 +57,29 @@ public:
 
     // Unread converted bytes; fetches while there are none. Sets AtEnd and
     // answers 0 or less when the source is exhausted.
-    int64_t EnsureData();
+    int64_t EnsureData() {
+        const int64_t available = textEnd_ - cursor_;
+        return available >= 1 ? available : FetchUntilData();
+    }
     // Moves one byte on; refreshes the caller's count of unread bytes with
     // EnsureData when it drops to 0.
-    void StepForward(int64_t& count);
+    void StepForward(int64_t& count) {
+        ++cursor_;
+        if (--count <= 0) count = EnsureData();
+    }
     // Moves one byte back; raises EAssertionFailed at the buffer's start.
-    void StepBack();
+    void StepBack() {
+        if (cursor_ <= 0) RaiseStepBackAtStart();
+        --cursor_;
+    }
     // The next byte, taken; 0 once AtEnd is set. Taking the last byte of the
     // source sets AtEnd.
-    char TakeChar();
+    char TakeChar() {
+        if (cursor_ >= textEnd_ || atEnd_) return TakeCharAtBoundary();
+        const char taken = textBuffer_.Data()[cursor_++];
+        if (cursor_ == textEnd_) FetchUntilData();  // taking the last byte ends the data, as in the scans
+        return taken;
+    }
     // Takes the text when the next bytes equal it, ASCII letters compared
     // without case. On a mismatch the cursor returns to where it was; when the
     // data ends first the result is false and the cursor stays at the end.
@@ -86,15 +101,52 @@ public:
     std::string TakeName();
     // After a "<" was taken: the kind of markup that follows. Takes the
     // markup's keyword; for an element the name's first byte stays unread.
-    TkxNodeKind ClassifyMarkup();
+    TkxNodeKind ClassifyMarkup() {
+        // Start and end tags, told by their first byte when the next is buffered too.
+        if (textEnd_ - cursor_ >= 2 && !atEnd_) {
+            const char first = textBuffer_.Data()[cursor_];
+            if (first == '/') {
+                ++cursor_;
+                return TkxNodeKind::EndTag;
+            }
+            if (first != '!' && first != '?') return TkxNodeKind::Element;
+        }
+        return ClassifyMarkupByKeyword();
+    }
 
     // Zero-copy forms of the scans above, with the same effects. The views
     // point into the reader's buffer and stay valid until the next reading
     // operation, DiscardConsumed or SwitchCodePage.
-    std::string_view TakeUntilCharView(char delimiter);
+    std::string_view TakeUntilCharView(char delimiter) {
+        // The run usually ends in the buffered text: searched here in place.
+        const int64_t start = cursor_;
+        if (cursor_ < textEnd_ && !atEnd_) {
+            const char* base = textBuffer_.Data();
+            const char* end = base + textEnd_;
+            const char* hit = FindByte(base + cursor_, end, delimiter);
+            if (hit != end) {
+                cursor_ = hit - base + 1;
+                return TextBetween(start, cursor_ - 1);
+            }
+            cursor_ = textEnd_;
+        }
+        return TakeUntilCharAcrossChunks(start, delimiter);
+    }
     std::string_view TakeQuotedView(char quote) { return TakeUntilCharView(quote); }
     std::string_view TakeUntilTextView(std::string_view terminator);
-    char TakeBlanksView(std::string_view& blanks);
+    char TakeBlanksView(std::string_view& blanks) {
+        // Most runs in markup are empty or one space: taken here in place.
+        if (textEnd_ - cursor_ >= 2 && !atEnd_) {
+            const char* p = textBuffer_.Data() + cursor_;
+            const int64_t length = *p == ' ' ? 1 : 0;
+            if (!IsBlankByte(p[length])) {
+                blanks = {p, static_cast<size_t>(length)};
+                cursor_ += length + 1;
+                return p[length];
+            }
+        }
+        return TakeBlankRun(blanks);
+    }
     std::string_view TakeNameView();
 
     // ---- Position and housekeeping ----
@@ -106,7 +158,9 @@ public:
     int64_t SourceLine();
     // Drops converted text before the latest chunk's text, and never the
     // cursor's byte or what follows it. Invalidates views.
-    void DiscardConsumed();
+    void DiscardConsumed() {
+        if (cursor_ > 0 && textStart_ > 0) DropConsumedText();
+    }
     bool AtEnd() const { return atEnd_; }
 
     // ---- State ----
@@ -149,6 +203,20 @@ private:
     };
 
     void ReadFirstChunk();
+    // EnsureData once the buffered text is used up.
+    int64_t FetchUntilData();
+    // TakeChar when no unread byte is buffered or the data has ended.
+    char TakeCharAtBoundary();
+    // ClassifyMarkup for any markup, across chunks.
+    TkxNodeKind ClassifyMarkupByKeyword();
+    // The rest of TakeUntilCharView once the buffered text before the cursor
+    // holds no delimiter: the run began at `start`.
+    std::string_view TakeUntilCharAcrossChunks(int64_t start, char delimiter);
+    // TakeBlanksView over any run, across chunks.
+    char TakeBlankRun(std::string_view& blanks);
+    [[noreturn]] void RaiseStepBackAtStart() const;
+    // DiscardConsumed once there is text to drop.
+    void DropConsumedText();
 
     TQuiddoc* ownerDocument_;
     // Emits what the decode state still holds once the stream is exhausted;
