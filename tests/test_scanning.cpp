@@ -1,7 +1,9 @@
 // The reader's byte searches: the vector scans must find exactly what a
 // byte-by-byte walk finds, wherever the hit falls against the 16-byte lanes,
-// and never read past the run; through the reader, runs of blanks and names
-// of every size around the chunk, lane and buffer sizes read back unchanged.
+// and never read past the run, and line feeds are counted right across the
+// lane blocks; through the reader, runs of blanks, names, texts, comments,
+// CDATA and values of every size around the chunk, lane and buffer sizes read
+// back unchanged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +110,64 @@ TEST(Scanning, RunsOfEverySizeReadBackUnchanged) {
         ASSERT_NE(root->ChildElementAt(0), nullptr);
         EXPECT_EQ(root->ChildElementAt(0)->GetName(), "c");
         EXPECT_TRUE(doc.SaveToUtf8Text() == xml + ">");
+    }
+}
+
+// Text, a comment, a CDATA section and an attribute value of every size
+// around the in-place search, the chunk and the powers of two, with CR LF
+// pairs (some split by a chunk edge) and a non-ASCII letter, read from UTF-8,
+// UTF-16 and a code page named by the declaration: each comes back whole,
+// with its line ends folded.
+TEST(Scanning, DelimitedRunsOfEverySizeSurviveEachSourceEncoding) {
+    const std::vector<size_t> sizes = SizesAround({64, 256, 4096, 65536, size_t{1} << 20});
+    for (size_t size : sizes) {
+        std::string run;  // in UTF-8, with CR LF
+        for (size_t i = 0; run.size() < size; ++i) run += (i % 97 == 96) ? "\r\n" : (i % 89 == 88) ? "\xC3\xA9" : "w";
+        std::string folded;
+        for (size_t i = 0; i < run.size(); ++i)
+            if (!(run[i] == '\r' && i + 1 < run.size() && run[i + 1] == '\n')) folded += run[i];
+        auto body = [&](const std::string& text) {
+            return "<r a=\"" + text + "\">" + text + "<!--" + text + "--><![CDATA[" + text + "]]></r>";
+        };
+        std::string utf16 = "\xFF\xFE";
+        std::u16string units;
+        const std::string utf8 = body(run);
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c == 0xC3) {
+                units += static_cast<char16_t>(0xE9);
+                ++i;
+            } else {
+                units += static_cast<char16_t>(c);
+            }
+        }
+        for (char16_t unit : units) utf16 += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        std::string latin;
+        for (size_t i = 0; i < run.size(); ++i) {
+            if (static_cast<unsigned char>(run[i]) == 0xC3) {
+                latin += '\xE9';
+                ++i;
+            } else {
+                latin += run[i];
+            }
+        }
+        const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
+        const struct {
+            const char* name;
+            std::string source;
+        } sources[] = {{"utf-8", utf8}, {"utf-16", utf16}, {"windows-1252", declaration + body(latin)}};
+        for (const auto& source : sources) {
+            SCOPED_TRACE(std::to_string(size) + " " + source.name);
+            TQuiddoc doc;
+            doc.SetLineBreakStyle(lbLF);  // line ends are given back as read
+            doc.LoadFromText(source.source);
+            const TXmlNode* root = doc.RootElement();
+            ASSERT_NE(root, nullptr);
+            ASSERT_EQ(root->SubNodeCount(), 4);
+            EXPECT_TRUE(static_cast<const TkxAttribute*>(root->SubNodeAt(0))->MarkupValueText() == folded);
+            for (int i = 1; i < 4; ++i)
+                EXPECT_TRUE(static_cast<const TkxCharData*>(root->SubNodeAt(i))->GetMarkupText() == folded) << i;
+        }
     }
 }
 

@@ -231,8 +231,7 @@ char TkxXmlParser::TakeBlankRun(std::string_view& blanks) {
     return 0;
 }
 
-std::string_view TkxXmlParser::TakeNameView() {
-    const int64_t start = cursor_;
+std::string_view TkxXmlParser::TakeNameAcrossChunks(int64_t start) {
     EnsureData();
     while (!atEnd_) {
         const char* base = textBuffer_.Data();

@@ -147,7 +147,20 @@ public:
         }
         return TakeBlankRun(blanks);
     }
-    std::string_view TakeNameView();
+    std::string_view TakeNameView() {
+        const int64_t start = cursor_;
+        if (cursor_ < textEnd_ && !atEnd_) {
+            const char* base = textBuffer_.Data();
+            const char* end = base + textEnd_;
+            const char* hit = FindNameDelimiter(base + cursor_, end);
+            if (hit != end) {
+                cursor_ = hit - base;
+                return TextBetween(start, cursor_);
+            }
+            cursor_ = textEnd_;
+        }
+        return TakeNameAcrossChunks(start);
+    }
 
     // ---- Position and housekeeping ----
 
@@ -212,6 +225,9 @@ private:
     // The rest of TakeUntilCharView once the buffered text before the cursor
     // holds no delimiter: the run began at `start`.
     std::string_view TakeUntilCharAcrossChunks(int64_t start, char delimiter);
+    // The rest of TakeNameView once the buffered text before the cursor
+    // holds no delimiter: the name began at `start`.
+    std::string_view TakeNameAcrossChunks(int64_t start);
     // TakeBlanksView over any run, across chunks.
     char TakeBlankRun(std::string_view& blanks);
     [[noreturn]] void RaiseStepBackAtStart() const;
