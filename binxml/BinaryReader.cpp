@@ -31,6 +31,7 @@ constexpr size_t kMinRecordBytes = 2;
 // A container whose sub-node records are still coming.
 struct TOpenContainer {
     TkxContainerNode* Node;
+    TkxNodeList* SubNodes;
     uint32_t Outstanding;
     int64_t Unfilled;  // entries reserved for sub-nodes not read yet
 };
@@ -148,6 +149,7 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
     // capacity, so it grows only when a new depth is reached.
     std::vector<TOpenContainer> open;
     TXmlNode* parent = nullptr;
+    TkxNodeList* siblings = &document.TopLevelNodes();
     int64_t nodeCount = 0;
     int64_t released = cursor.Position();
     TkxPendingEntries pending(*document.SymbolTable());
@@ -163,7 +165,7 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
     TXmlNode* node = nullptr;
     do {
         uint32_t subNodeCount = 0;
-        node = ReadNodeRecord(cursor, parent, subNodeCount);
+        node = ReadNodeRecord(cursor, parent, siblings, subNodeCount);
         if (node) {
             ++nodeCount;
             if (!open.empty() && open.back().Unfilled > 0) {
@@ -179,7 +181,8 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
                 const int64_t fits = static_cast<int64_t>(cursor.Left() / kMinRecordBytes) - unfilled;
                 const int64_t reserved = std::clamp<int64_t>(fits, 0, subNodeCount);
                 container->SubNodes().Reserve(static_cast<int>(std::min<int64_t>(reserved, std::numeric_limits<int32_t>::max())), container);
-                open.push_back({container, subNodeCount, reserved});
+                siblings = container->SubNodeList();
+                open.push_back({container, siblings, subNodeCount, reserved});
                 unfilled += reserved;
                 parent = node;
             } else if (!open.empty()) {
@@ -191,6 +194,7 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
                     if (!open.empty()) --open.back().Outstanding;
                 }
                 parent = open.empty() ? nullptr : open.back().Node;
+                siblings = open.empty() ? &document.TopLevelNodes() : open.back().SubNodes;
             }
         }
         if (nodeCount % kProgressInterval == 0) {
@@ -224,7 +228,8 @@ struct TCursorFields {
 
 }  // namespace
 
-TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount) {
+TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, TkxNodeList* siblings,
+                                       uint32_t& subNodeCount) {
     subNodeCount = 0;
     const uint32_t kind = ReadCodecCardinal(cursor);
     if (loadFailed_) return nullptr;
@@ -250,7 +255,9 @@ TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent
     }
     ApplyRecordFields(*created, layout, fields);
     TXmlNode* node = created.get();
-    AttachNode(std::move(created), parent);
+    if (!siblings) return node;  // dropped with created
+    siblings->Add(std::move(created));
+    node->SetParentNode(parent);
     subNodeCount = fields.SubNodeCount;
     return node;
 }
@@ -264,7 +271,7 @@ bool TkxBinaryXml::KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecord
 int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     const uint32_t reference = ReadCodecCardinal(cursor);
     if (loadFailed_) return 0;
-    TkxSymbolTable& table = *RequireDocument().SymbolTable();
+    TkxSymbolTable& table = *document_->SymbolTable();  // a load has a document
     if (reference == 0) {
         if (pendingEntries_) {
             // A whole entry; anything short of one is left to LoadEntry,
@@ -297,13 +304,6 @@ int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     return static_cast<int32_t>(id);
 }
 
-uint32_t TkxBinaryXml::ReadCodecCardinal(TkxMemoryCursor& cursor) {
-    if (loadFailed_) return 0;
-    uint32_t value = 0;
-    const TkxCardinalStep step = cursor.ReadCardinal(value);
-    return step == TkxCardinalStep::Done ? value : FailCardinal(step);
-}
-
 uint32_t TkxBinaryXml::ReadCodecCardinal(TStream& stream) {
     if (loadFailed_) return 0;
     uint32_t value = 0;
@@ -318,18 +318,6 @@ uint32_t TkxBinaryXml::FailCardinal(TkxCardinalStep step) {
 
 void TkxBinaryXml::FlushPendingEntries() {
     if (pendingEntries_) pendingEntries_->Flush();
-}
-
-void TkxBinaryXml::AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent) {
-    TXmlNode* added = node.get();
-    if (!parent) {
-        RequireDocument().TopLevelNodes().Add(std::move(node));
-        return;
-    }
-    if (TkxNodeList* subNodes = parent->SubNodeList()) {
-        subNodes->Add(std::move(node));
-        added->SetParentNode(parent);
-    }
 }
 
 }  // namespace quiddoc

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "binxml/MemoryCursor.h"
 #include "binxml/RecordLayout.h"
 #include "binxml/StreamPrimitives.h"
 #include "kxDebug/kxDebug.h"
@@ -30,7 +31,7 @@ class TkxByteOutput;
 class TkxFastMemStream;
 class TkxLayoutFitCache;
 class TkxMappedMemStream;
-class TkxMemoryCursor;
+class TkxNodeList;
 class TkxPendingEntries;
 struct TkxRecordFields;
 struct TkxValueField;
@@ -93,16 +94,23 @@ public:
     // One cardinal; "invalid cardinal reader" for a number of more than five
     // bytes, "unexpected end of binary stream" when the bytes end inside it.
     uint32_t ReadCodecCardinal(TStream& stream);
-    uint32_t ReadCodecCardinal(TkxMemoryCursor& cursor);
+    uint32_t ReadCodecCardinal(TkxMemoryCursor& cursor) {
+        if (loadFailed_) return 0;
+        uint32_t value = 0;
+        const TkxCardinalStep step = cursor.ReadCardinal(value);
+        return step == TkxCardinalStep::Done ? value : FailCardinal(step);
+    }
     // The node records from the cursor up to the end record, without
     // recursion: the open containers and their outstanding sub-node counts
     // are kept per depth. Leaves the cursor after the bytes read.
     void ReadNodeTree(TkxMemoryCursor& cursor);
-    // Reads one record and, when it is a node, creates it and appends it
-    // under parent (at the top level when parent is nullptr). Answers the
-    // node, or nullptr for the end record and on failure; subNodeCount
-    // receives the record's sub-node count (0 without one).
-    TXmlNode* ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, uint32_t& subNodeCount);
+    // Reads one record and, when it is a node, creates it and appends it to
+    // siblings, the sub-node list of parent (the top level when parent is
+    // nullptr; without list the node is dropped). Answers the node, or
+    // nullptr for the end record and on failure; subNodeCount receives the
+    // record's sub-node count (0 without one).
+    TXmlNode* ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, TkxNodeList* siblings,
+                             uint32_t& subNodeCount);
     // A string reference: r = id + 1, or 0 followed by an entry that is
     // appended to the string table. An id the table does not hold fails.
     int32_t ReadStringRef(TkxMemoryCursor& cursor);
@@ -140,7 +148,6 @@ private:
     // Whether nodes of kind are of the class its layout needs; checked on
     // the first node of each kind in a load (all come from one factory).
     bool KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout);
-    void AttachNode(std::unique_ptr<TXmlNode> node, TXmlNode* parent);
 
     // Writing.
     class TIdRenumbering;

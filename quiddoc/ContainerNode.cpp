@@ -88,11 +88,21 @@ int TkxContainerNode::AddSubNode(std::unique_ptr<TXmlNode> node) {
     return AppendMovedSubNode(std::move(node));
 }
 
-int TkxContainerNode::AppendMovedSubNode(std::unique_ptr<TXmlNode> node) {
-    TXmlNode* added = node.get();
-    int index = subNodes_.Add(std::move(node));
-    if (added) added->SetParentNode(this);
-    return index;
+int TkxContainerNode::AppendReadSubNode(std::unique_ptr<TXmlNode> node) {
+    if (!HasNodeTrait(this, ntLibraryClass)) return AddSubNode(std::move(node));
+    return AppendMovedSubNode(std::move(node));
+}
+
+void TkxContainerNode::AppendReadAttr(std::unique_ptr<TXmlNode> attribute) {
+    // Reading adds attributes while the head is the whole list: they go at
+    // its end, which moves no entry and no value index.
+    if (!attribute || !HasNodeTrait(this, ntLibraryClass) || headCount_ != subNodes_.Count() ||
+        ValueIndex() >= headCount_) {
+        AddAttr(std::move(attribute));
+        return;
+    }
+    AppendMovedSubNode(std::move(attribute));
+    ++headCount_;
 }
 
 void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) {

@@ -54,7 +54,17 @@ public:
     // tree that cannot hold this node (the moves of end-tag recovery): the
     // check walks up from this node, which would make each move cost the
     // nesting depth.
-    int AppendMovedSubNode(std::unique_ptr<TXmlNode> node);
+    int AppendMovedSubNode(std::unique_ptr<TXmlNode> node) {
+        TXmlNode* added = node.get();
+        const int index = subNodes_.Add(std::move(node));
+        if (added) added->SetParentNode(this);
+        return index;
+    }
+    // AddSubNode and AddAttr for a node that reading has just made for this
+    // node's document (no sub-nodes, no parent): their checks cannot fail,
+    // so a library class skips them; any other class gets its own versions.
+    int AppendReadSubNode(std::unique_ptr<TXmlNode> node);
+    void AppendReadAttr(std::unique_ptr<TXmlNode> attribute);
     void DeleteSubNode(int index) override;
     // Takes node out unfreed (nullptr when absent); its ParentNode is cleared.
     std::unique_ptr<TXmlNode> DetachSubNode(TXmlNode* node) override;

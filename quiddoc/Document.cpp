@@ -52,8 +52,8 @@ TQuiddoc::~TQuiddoc() {
     if (nodeArena_) nodeArena_->ReleaseOwner();
 }
 
-TkxNodeArena& TQuiddoc::NodeArena() {
-    if (!nodeArena_) nodeArena_ = TkxNodeArena::Create(this);
+TkxNodeArena& TQuiddoc::CreateNodeArena() {
+    nodeArena_ = TkxNodeArena::Create(this);
     return *nodeArena_;
 }
 

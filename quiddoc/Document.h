@@ -178,7 +178,8 @@ private:
     // recent ones first.
     int32_t IdForText(std::string_view text);
     // Where this document's nodes are stored; made on first use.
-    TkxNodeArena& NodeArena();
+    TkxNodeArena& NodeArena() { return nodeArena_ ? *nodeArena_ : CreateNodeArena(); }
+    TkxNodeArena& CreateNodeArena();
     // The top-level loop of a text load, and the whitespace stripping run
     // when the document leaves wmAsRead.
     void ParseTopLevel(TkxXmlParser& reader);

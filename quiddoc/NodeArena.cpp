@@ -15,8 +15,6 @@ namespace {
 constexpr size_t kFirstSlot = 64;
 static_assert(kFirstSlot >= sizeof(void*) * 3);
 
-std::atomic<uint32_t> blockEpoch{0};
-
 std::mutex& SharedArenaLock() {
     static std::mutex lock;
     return lock;
@@ -36,11 +34,11 @@ TkxNodeArena::~TkxNodeArena() {
 
 TkxNodeArena* TkxNodeArena::Create(TQuiddoc* owner) { return new TkxNodeArena(false, owner); }
 
-uint32_t TkxNodeArena::BlockEpoch() noexcept { return blockEpoch.load(std::memory_order_acquire); }
+std::atomic<uint32_t> TkxNodeArena::blockEpoch_{0};
 
 void TkxNodeArena::ReturnBlock(TBlockHeader* block) noexcept {
     // Counted before the memory can be handed out again.
-    blockEpoch.fetch_add(1, std::memory_order_acq_rel);
+    blockEpoch_.fetch_add(1, std::memory_order_acq_rel);
     MarkUsable(block, kAlignedBlockSize);
     FreeAlignedBlock(block);
 }
@@ -51,28 +49,30 @@ TkxNodeArena& TkxNodeArena::Shared() {
     return *shared;
 }
 
-void* TkxNodeArena::Allocate(size_t size) {
-    if (guarded_) {
-        std::lock_guard<std::mutex> hold(SharedArenaLock());
-        return Take(size);
-    }
+void* TkxNodeArena::AllocateGuarded(size_t size) {
+    std::lock_guard<std::mutex> hold(SharedArenaLock());
     return Take(size);
 }
 
-TkxNodeArena& TkxNodeArena::Of(const void* slot) noexcept {
-    return *static_cast<const TBlockHeader*>(AlignedBlockOf(slot))->Arena;
-}
-
-void TkxNodeArena::Free(void* slot, size_t size) noexcept {
-    if (!slot) return;
-    TkxNodeArena* arena = &Of(slot);
-    if (arena->guarded_) {
+void TkxNodeArena::FreeWithCare(TkxNodeArena& arena, void* slot, size_t size) noexcept {
+    if (arena.guarded_) {
         std::lock_guard<std::mutex> hold(SharedArenaLock());
-        arena->Give(slot, size);
+        arena.Give(slot, size);
         return;
     }
-    arena->Give(slot, size);
-    if (arena->live_ == 0 && !arena->owned_) delete arena;
+    arena.Give(slot, size);
+    if (arena.live_ == 0 && !arena.owned_) delete &arena;
+}
+
+void TkxNodeArena::FreeTail(void* slot, size_t size, size_t kept) noexcept {
+    TkxNodeArena& arena = Of(slot);
+    void* tail = static_cast<char*>(slot) + kept;
+    if (arena.guarded_) {
+        std::lock_guard<std::mutex> hold(SharedArenaLock());
+        arena.Shelve(tail, size - kept);
+        return;
+    }
+    arena.Shelve(tail, size - kept);
 }
 
 void TkxNodeArena::DropAllSlots() noexcept {
@@ -87,33 +87,18 @@ void TkxNodeArena::ReleaseOwner() noexcept {
     if (live_ == 0) delete this;
 }
 
-void* TkxNodeArena::Take(size_t size) {
-    size = (size + kGranule - 1) / kGranule * kGranule;
+void* TkxNodeArena::TakeSlow(size_t size) {
     if (size > kAlignedBlockSize - kFirstSlot) throw std::bad_alloc();
-    void* slot = nullptr;
-    if (size <= kMaxSlotSize && freeSlots_[size / kGranule]) {
-        slot = freeSlots_[size / kGranule];
-        MarkUsable(slot, size);
-        freeSlots_[size / kGranule] = *static_cast<void**>(slot);
-    } else {
-        if (static_cast<size_t>(end_ - next_) < size) AddBlock();
-        slot = next_;
-        next_ += size;
-        MarkUsable(slot, size);
-    }
+    AddBlock();
+    void* slot = next_;
+    next_ += size;
+    MarkUsable(slot, size);
     ++live_;
     return slot;
 }
 
 void TkxNodeArena::Give(void* slot, size_t size) noexcept {
-    size = (size + kGranule - 1) / kGranule * kGranule;
-    // Larger slots (and abandoned ones, whose size is unknown) stay as they
-    // are until the arena rewinds or goes.
-    if (size <= kMaxSlotSize) {
-        *static_cast<void**>(slot) = freeSlots_[size / kGranule];
-        freeSlots_[size / kGranule] = slot;
-        MarkUnusable(slot, size);
-    }
+    Shelve(slot, size);
     if (--live_ == 0 && owned_) Rewind();
 }
 

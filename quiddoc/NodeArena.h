@@ -13,10 +13,12 @@
 // the owner lets go.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/AlignedBlocks.h"
+#include "platform/Sanitizer.h"
 
 namespace quiddoc {
 
@@ -35,9 +37,11 @@ public:
     TkxNodeArena& operator=(const TkxNodeArena&) = delete;
 
     // A slot of at least size bytes, aligned for any node.
-    void* Allocate(size_t size);
+    void* Allocate(size_t size) { return guarded_ ? AllocateGuarded(size) : Take(size); }
     // The arena that holds slot (any address inside a slot will do).
-    static TkxNodeArena& Of(const void* slot) noexcept;
+    static TkxNodeArena& Of(const void* slot) noexcept {
+        return *static_cast<const TBlockHeader*>(AlignedBlockOf(slot))->Arena;
+    }
     // The document that owns the arena holding slot; none for the shared
     // arena and once the owner has let go. slot must lie in an arena block.
     static TQuiddoc* OwnerOf(const void* slot) noexcept {
@@ -46,10 +50,22 @@ public:
     // Changes whenever any arena gives a block back to the system: an
     // address inside a slot handed out while the count stayed the same is
     // still arena memory.
-    static uint32_t BlockEpoch() noexcept;
+    static uint32_t BlockEpoch() noexcept { return blockEpoch_.load(std::memory_order_acquire); }
     bool IsShared() const { return guarded_; }
     // Gives a slot back to the arena that holds it; size as allocated.
-    static void Free(void* slot, size_t size) noexcept;
+    static void Free(void* slot, size_t size) noexcept {
+        if (!slot) return;
+        TkxNodeArena& arena = Of(slot);
+        if (arena.guarded_ || !arena.owned_) {
+            FreeWithCare(arena, slot, size);
+            return;
+        }
+        arena.Shelve(slot, size);
+        if (--arena.live_ == 0) arena.Rewind();
+    }
+    // Gives back the end of a slot of size bytes, from byte kept on (both
+    // multiples of 8); the start stays in use as a slot of kept bytes.
+    static void FreeTail(void* slot, size_t size, size_t kept) noexcept;
     // Gives a slot back whose size is not known (a constructor failed): it
     // is not reused before the arena rewinds or goes.
     static void Abandon(void* slot) noexcept { Free(slot, kMaxSlotSize + kGranule); }
@@ -74,12 +90,46 @@ private:
     TkxNodeArena(bool guarded, TQuiddoc* owner);
     ~TkxNodeArena();
 
-    void* Take(size_t size);
+    // A reused slot or one cut from the newest block; the rest goes to TakeSlow.
+    void* Take(size_t size) {
+        size = (size + kGranule - 1) / kGranule * kGranule;
+        void* slot;
+        if (size <= kMaxSlotSize && freeSlots_[size / kGranule]) {
+            slot = freeSlots_[size / kGranule];
+            MarkUsable(slot, size);
+            freeSlots_[size / kGranule] = *static_cast<void**>(slot);
+        } else if (static_cast<size_t>(end_ - next_) >= size) {
+            slot = next_;
+            next_ += size;
+            MarkUsable(slot, size);
+        } else {
+            return TakeSlow(size);
+        }
+        ++live_;
+        return slot;
+    }
+    // Take when the newest block has no room: a new block (or bad_alloc).
+    void* TakeSlow(size_t size);
+    void* AllocateGuarded(size_t size);
+    // Free for the shared arena and for an arena whose owner has let go.
+    static void FreeWithCare(TkxNodeArena& arena, void* slot, size_t size) noexcept;
+    // Puts a slot on its free list (larger ones stay unused until the arena
+    // rewinds or goes), not counting it out.
+    void Shelve(void* slot, size_t size) noexcept {
+        size = (size + kGranule - 1) / kGranule * kGranule;
+        if (size <= kMaxSlotSize) {
+            *static_cast<void**>(slot) = freeSlots_[size / kGranule];
+            freeSlots_[size / kGranule] = slot;
+            MarkUnusable(slot, size);
+        }
+    }
     void Give(void* slot, size_t size) noexcept;
     void AddBlock();
     static void ReturnBlock(TBlockHeader* block) noexcept;
     // Frees every block but the first one, which is reused from its start.
     void Rewind() noexcept;
+
+    static std::atomic<uint32_t> blockEpoch_;
 
     TBlockHeader* blocks_ = nullptr;  // newest first
     char* next_ = nullptr;            // free space of the newest block

@@ -10,9 +10,12 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "quiddoc/Attribute.h"
 #include "quiddoc/ContainerNode.h"
+#include "quiddoc/Element.h"
 #include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeTraits.h"
+#include "quiddoc/TextNodes.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -82,7 +85,7 @@ void TkxNodeList::Renumber(int from, int to) {
     for (int i = from; i < to; ++i) entries[i]->listIndex_ = i;
 }
 
-void TkxNodeList::Place(int index, TXmlNode* node) {
+void TkxNodeList::PlaceShifting(int index, TXmlNode* node) {
     const int count = Count();
     if (count == Capacity()) {
         if (count == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
@@ -90,19 +93,12 @@ void TkxNodeList::Place(int index, TXmlNode* node) {
         Resize(static_cast<int>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())), node);
     }
     TXmlNode** entries = items_->Entries();
-    std::memmove(entries + index + 1, entries + index, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
+    if (index < count)
+        std::memmove(entries + index + 1, entries + index, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
     entries[index] = node;
     node->parent_ = nullptr;  // a holding container sets itself afterwards
     items_->Count = count + 1;
     Renumber(index, count + 1);
-}
-
-int TkxNodeList::Add(std::unique_ptr<TXmlNode> node) {
-    if (!node) return -1;
-    int index = Count();
-    Place(index, node.get());
-    node.release();
-    return index;
 }
 
 void TkxNodeList::Insert(int index, std::unique_ptr<TXmlNode> node) {
@@ -200,6 +196,19 @@ void TkxNodeList::ShrinkToFit() {
     if (count == Capacity()) return;
     if (count == 0) {
         FreeItems(TakeItems());
+        return;
+    }
+    // An arena array whose spare end is the size of a text node, an
+    // attribute or an element (or a list's first array) gives that end back
+    // in place: reading asks for such slots all the time, so the end is
+    // reused and nothing is copied. Other ends would lie unused: the array
+    // moves to a slot of its size instead.
+    static_assert(kMinReusedSpare == sizeof(TkxCharData) && sizeof(TkxAttribute) == 32 &&
+                  kMaxReusedSpare == sizeof(TkxElement) && kMaxReusedSpare == sizeof(TItems) + 4 * sizeof(TXmlNode*));
+    const size_t spare = BytesFor(Capacity()) - BytesFor(count);
+    if (InArena(Capacity()) && spare >= kMinReusedSpare && spare <= kMaxReusedSpare) {
+        TkxNodeArena::FreeTail(items_, BytesFor(Capacity()), BytesFor(count));
+        items_->Capacity = count;
         return;
     }
     try {

@@ -11,6 +11,7 @@
 
 #include "platform/UniquePtr.h"
 #include "quiddoc/NodeKind.h"
+#include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
 
@@ -40,7 +41,14 @@ public:
     int IndexOf(const TXmlNode* node) const;
 
     // Appends node and answers its index; -1 (nothing added) for no node.
-    int Add(std::unique_ptr<TXmlNode> node);
+    int Add(std::unique_ptr<TXmlNode> node) {
+        TXmlNode* added = node.get();
+        if (!added) return -1;
+        const int index = Count();
+        Place(index, added);
+        node.release();
+        return index;
+    }
     // Inserts at index 0..Count; EListError "List index out of bounds (%d)"
     // otherwise (the node is then freed). No node: nothing happens.
     void Insert(int index, std::unique_ptr<TXmlNode> node);
@@ -97,11 +105,27 @@ private:
     // Takes the whole array out of the list, which is left empty.
     TItems* TakeItems() noexcept;
     void Renumber(int from, int to);
-    void Place(int index, TXmlNode* node);
+    // Puts node at index 0..Count; its parent link is cleared (the holding
+    // container sets itself afterwards).
+    void Place(int index, TXmlNode* node) {
+        if (items_ && index == items_->Count && index < items_->Capacity) {
+            items_->Entries()[index] = node;
+            node->parent_ = nullptr;
+            node->listIndex_ = index;
+            items_->Count = index + 1;
+            return;
+        }
+        PlaceShifting(index, node);
+    }
+    // Place when entries shift or the array grows.
+    void PlaceShifting(int index, TXmlNode* node);
 
     // With its header, the largest arena array takes 1 KiB, the largest
     // slot size that the arena reuses.
     static constexpr int kMaxArenaItems = 127;
+    // The spare ends that ShrinkToFit gives back in place (bytes).
+    static constexpr size_t kMinReusedSpare = 24;
+    static constexpr size_t kMaxReusedSpare = 40;
 
     TItems* items_ = nullptr;
 };

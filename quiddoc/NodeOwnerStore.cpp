@@ -7,21 +7,13 @@
 
 namespace quiddoc::internal {
 
+constinit thread_local TFreshSlot freshSlot;
+
 namespace {
 
 // The owner word in front of a shared-arena node; keeps the node aligned as
 // the arena aligns its slots.
 constexpr size_t kOwnerPrefix = sizeof(TQuiddoc*);
-
-// The slot this thread was handed last, while the node (and the nodes
-// embedded in it) are constructed in it.
-struct TFreshSlot {
-    const char* Start = nullptr;
-    const char* End = nullptr;
-    uint32_t Epoch = 0;
-    bool Prefixed = false;
-};
-thread_local TFreshSlot freshSlot;
 
 struct TSideTable {
     std::mutex Lock;
@@ -42,15 +34,12 @@ bool IsInFreshSlot(const void* node) {
 
 }  // namespace
 
-void* AllocateNodeSlot(size_t size, TQuiddoc* document) {
+TkxNodeArena& DocumentNodeArena(TQuiddoc& document) { return TkxDocumentInternals::NodeArena(document); }
+
+void* AllocateSharedNodeSlot(size_t size) {
     const uint32_t epoch = TkxNodeArena::BlockEpoch();
-    char* node;
-    if (document) {
-        node = static_cast<char*>(TkxDocumentInternals::NodeArena(*document).Allocate(size));
-    } else {
-        node = static_cast<char*>(TkxNodeArena::Shared().Allocate(size + kOwnerPrefix)) + kOwnerPrefix;
-    }
-    freshSlot = {node, node + size, epoch, document == nullptr};
+    char* node = static_cast<char*>(TkxNodeArena::Shared().Allocate(size + kOwnerPrefix)) + kOwnerPrefix;
+    freshSlot = {node, node + size, epoch, true};
     return node;
 }
 
@@ -65,7 +54,7 @@ void FreeNodeSlot(void* node, size_t size) noexcept {
 
 void AbandonNodeSlot(void* node) noexcept { TkxNodeArena::Abandon(node); }
 
-TkxOwnerStore BindNodeOwner(const void* node, TQuiddoc* document) {
+TkxOwnerStore BindOtherNodeOwner(const void* node, TQuiddoc* document) {
     TkxOwnerStore store = TkxOwnerStore::SideTable;
     if (IsInFreshSlot(node)) {
         if (TkxNodeArena::OwnerOf(node) == document) return TkxOwnerStore::BlockHeader;

@@ -28,9 +28,29 @@ enum class TkxOwnerStore : uint8_t {
 
 namespace internal {
 
+// The slot this thread was handed last, while the node (and the nodes
+// embedded in it) are constructed in it.
+struct TFreshSlot {
+    const char* Start = nullptr;
+    const char* End = nullptr;
+    uint32_t Epoch = 0;
+    bool Prefixed = false;
+};
+extern constinit thread_local TFreshSlot freshSlot;
+
+// The arena of document's nodes (made on first use).
+TkxNodeArena& DocumentNodeArena(TQuiddoc& document);
+// AllocateNodeSlot without document.
+void* AllocateSharedNodeSlot(size_t size);
+
 // A slot for a node of size bytes: from document's arena, or, without
 // document, from the shared arena with a word in front for the owner.
-void* AllocateNodeSlot(size_t size, TQuiddoc* document);
+inline void* AllocateNodeSlot(size_t size, TQuiddoc* document) {
+    if (!document) return AllocateSharedNodeSlot(size);
+    char* node = static_cast<char*>(DocumentNodeArena(*document).Allocate(size));
+    freshSlot = {node, node + size, TkxNodeArena::BlockEpoch(), false};
+    return node;
+}
 // Gives back a slot of AllocateNodeSlot; size as asked for.
 void FreeNodeSlot(void* node, size_t size) noexcept;
 // Gives back a slot whose node was never constructed (size unknown).
@@ -38,7 +58,10 @@ void AbandonNodeSlot(void* node) noexcept;
 
 // Records document as the owner of the node being constructed at node and
 // answers where it is kept. Called once per node, by its constructor.
-TkxOwnerStore BindNodeOwner(const void* node, TQuiddoc* document);
+inline TkxOwnerStore BindNodeOwner(const void* node, TQuiddoc* document);
+// BindNodeOwner for every node but one that starts a fresh slot of its
+// document's arena.
+TkxOwnerStore BindOtherNodeOwner(const void* node, TQuiddoc* document);
 // Forgets the owner of a node kept in the side table; by the destructor.
 void UnbindNodeOwner(const void* node) noexcept;
 TQuiddoc* SideTableOwner(const void* node) noexcept;
@@ -54,6 +77,14 @@ inline TQuiddoc* OwnerInStore(const void* node, TkxOwnerStore store) noexcept {
         default:
             return SideTableOwner(node);
     }
+}
+
+inline TkxOwnerStore BindNodeOwner(const void* node, TQuiddoc* document) {
+    const TFreshSlot& slot = freshSlot;
+    if (node == slot.Start && !slot.Prefixed && slot.Epoch == TkxNodeArena::BlockEpoch() &&
+        TkxNodeArena::OwnerOf(node) == document)
+        return TkxOwnerStore::BlockHeader;
+    return BindOtherNodeOwner(node, document);
 }
 
 }  // namespace internal

@@ -129,6 +129,40 @@ TEST(StartTag, SourceEndingInsideTheTagKeepsWhatWasRead) {
 
 // ---- End tags ----
 
+// Reading appends its new nodes directly to the library's own classes; a
+// class that changes AddSubNode or AddAttr still gets every node through them.
+TEST(StartTag, ReadingAddsThroughTheOperationsOfADerivedClass) {
+    class TCountingElement : public TkxElement {
+    public:
+        using TkxElement::TkxElement;
+        int AddSubNode(std::unique_ptr<TXmlNode> node) override {
+            ++subNodesAdded;
+            return TkxElement::AddSubNode(std::move(node));
+        }
+        void AddAttr(std::unique_ptr<TXmlNode> attribute) override {
+            ++attributesAdded;
+            TkxElement::AddAttr(std::move(attribute));
+        }
+        int subNodesAdded = 0;
+        int attributesAdded = 0;
+    };
+    const char* const text = "x a='1'  b='2'>t<c/> </x>";
+    TQuiddoc doc;
+    quiddoc::testing::TTextReader source(text, doc);
+    std::unique_ptr<TCountingElement> element(new (&doc) TCountingElement(&doc));
+    element->Parse(source.Reader);
+    quiddoc::testing::TTextReader stockSource(text, doc);
+    auto stock = TkxElement::Create(&doc);
+    stock->Parse(stockSource.Reader);
+
+    EXPECT_EQ(Shape(element.get()), Shape(stock.get()));
+    EXPECT_EQ(element->HeadCount(), stock->HeadCount());
+    EXPECT_EQ(element->attributesAdded, 2);
+    // The blanks in the tag, the text, c and the blank after it.
+    EXPECT_EQ(element->subNodesAdded, 4);
+    EXPECT_EQ(element->SubNodeCount(), 6);
+}
+
 TEST(EndTag, ClosesItsElementAndReleasesSpareRoom) {
     TTracedDocument traced;
     traced.Load("<r><a/><b/><c/><d/><e/><f/></r >");

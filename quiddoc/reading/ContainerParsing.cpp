@@ -115,7 +115,7 @@ TkxChildLoop::TLoopState TkxChildLoop::ReadNext(TXmlNode*& result) {
         }
         std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
         TXmlNode* child = created.get();
-        node.AddSubNode(std::move(created));
+        node.AppendReadSubNode(std::move(created));
         if (kind != TkxNodeKind::Element) node.NotifyNodeCreated(child);
         TXmlNode* closedBy = child;
         if (IsExactElement(child)) {

@@ -37,7 +37,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
             if (DocKeepsWhitespace()) {
                 auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
                 TkxWhiteSpace* added = whiteSpace.get();
-                AddSubNode(std::move(whiteSpace));
+                AppendReadSubNode(std::move(whiteSpace));
                 SetHeadCount(HeadCount() + 1);
                 added->SetMarkupText(blanks);  // blanks need no escaping
             }
@@ -52,7 +52,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
         reader.StepBack();  // next is the first byte of an attribute name
         auto attribute = TkxAttribute::Create(OwningQuiddoc());
         TkxAttribute* added = attribute.get();
-        AddAttr(std::move(attribute));
+        AppendReadAttr(std::move(attribute));
         NotifyNodeCreated(added);
         added->Parse(reader);
         NotifyNodeComplete(added);
@@ -104,14 +104,14 @@ void TkxElement::ParseTextRun(TkxXmlParser& reader) {
     auto appendWhiteSpace = [this](int32_t id) {
         auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
         whiteSpace->SetValueId(id);
-        AddSubNode(std::move(whiteSpace));
+        AppendReadSubNode(std::move(whiteSpace));
     };
     if (leadingId != 0) appendWhiteSpace(leadingId);
     if (coreId != 0) {
         auto text = TkxCharData::Create(OwningQuiddoc());
         TkxCharData* added = text.get();
         text->SetValueId(coreId);
-        const int index = AddSubNode(std::move(text));
+        const int index = AppendReadSubNode(std::move(text));
         if (ValueIndex() == -1) SetValueIndex(index);
         // The stream reader frees handed-over nodes in these events (never
         // the value node; never packing the table, as trailingId is held).
