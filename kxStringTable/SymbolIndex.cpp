@@ -19,11 +19,6 @@ uint64_t Mix(uint64_t h) {
     return h;
 }
 
-bool SameText(const TkxSymbol& entry, std::string_view text) {
-    return static_cast<size_t>(entry.ByteCount) == text.size() &&
-           (text.empty() || std::memcmp(entry.Text(), text.data(), text.size()) == 0);
-}
-
 }  // namespace
 
 // Seeded per index, so that texts chosen to collide for one table do not
@@ -50,17 +45,6 @@ uint64_t TkxSymbolIndex::HashLong(const char* p, size_t n) const {
 }
 
 TkxSymbolIndex::~TkxSymbolIndex() { Clear(); }
-
-size_t TkxSymbolIndex::SlotOf(std::string_view text, uint64_t hash) const {
-    if (slotCount_ == 0) return 0;
-    const size_t mask = slotCount_ - 1;
-    const uint64_t hashBits = hash & 0xFFFFFFFFu;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint64_t entry = slots_[slot];
-        if (entry == 0) return slot;
-        if (HashBitsOf(entry) == hashBits && SameText(*arena_.At(RefOf(entry)), text)) return slot;
-    }
-}
 
 const TkxSymbol* TkxSymbolIndex::Find(std::string_view text, uint64_t hash) const {
     if (slotCount_ == 0) return nullptr;

@@ -75,7 +75,23 @@ private:
     }
     uint64_t HashLong(const char* p, size_t n) const;
 
-    size_t SlotOf(std::string_view text, uint64_t hash) const;
+    static bool SameText(const TkxSymbol& entry, std::string_view text) {
+        return static_cast<size_t>(entry.ByteCount) == text.size() &&
+               (text.empty() || std::memcmp(entry.Text(), text.data(), text.size()) == 0);
+    }
+    // The slot of the entry whose text equals text, or else the empty slot
+    // where it would go (0 while there are no slots). Inline: every lookup
+    // and every new entry probes.
+    size_t SlotOf(std::string_view text, uint64_t hash) const {
+        if (slotCount_ == 0) return 0;
+        const size_t mask = slotCount_ - 1;
+        const uint64_t hashBits = hash & 0xFFFFFFFFu;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const uint64_t entry = slots_[slot];
+            if (entry == 0) return slot;
+            if (HashBitsOf(entry) == hashBits && SameText(*arena_.At(RefOf(entry)), text)) return slot;
+        }
+    }
     static uint64_t MakeSlot(uint64_t hash, uint32_t ref) { return hash << 32 | ref; }
     static uint32_t RefOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
     // The hash bits kept in a slot; the home slot of an entry follows from
