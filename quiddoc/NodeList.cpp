@@ -260,14 +260,18 @@ TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
     } else if (!known && node->SubNodeCount() > 0) {
         return node->SubNodeAt(0);
     }
-    for (const TXmlNode* current = node; current; current = current->ParentNode()) {
+    for (const TXmlNode* current = node; current;) {
         const TXmlNode* parent = current->ParentNode();
         const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr;
-        if (siblings && siblings->IndexOf(current) >= 0) {
-            if (TXmlNode* next = siblings->NodeAt(current->listIndex_ + 1)) return next;
-            continue;
+        // The entry at the node's own index is the node unless a list of
+        // another class holds it.
+        const int index = current->listIndex_;
+        if (siblings && index >= 0 && index < siblings->Count() && siblings->items_->Entries()[index] == current) {
+            if (index + 1 < siblings->Count()) return siblings->items_->Entries()[index + 1];
+        } else if (current != LastOfLevel(current)) {
+            return SiblingAfter(current);
         }
-        if (current != LastOfLevel(current)) return SiblingAfter(current);
+        current = parent;
     }
     return nullptr;
 }

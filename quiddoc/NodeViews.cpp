@@ -1,8 +1,9 @@
 // TXmlNode::NameView / ValueView: names and values read in place from the
 // string table where the class is known to give its stored text.
+#include "kxStringTable/kxStringTable.h"
 #include "quiddoc/Attribute.h"
+#include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
-#include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/text/TextRuns.h"
@@ -11,62 +12,61 @@ namespace quiddoc {
 
 namespace {
 
-// The text made of the pieces forEach hands on: the piece itself when there
-// is one (pieces point into the table or static storage), else their
-// concatenation in scratch.
-template <class ForEach>
-std::string_view JoinedPieces(ForEach&& forEach, std::string& scratch) {
-    std::string_view first;
-    int pieces = 0;
-    forEach([&](std::string_view piece) {
-        if (pieces == 0) {
-            first = piece;
-        } else {
-            if (pieces == 1) scratch.assign(first);
-            scratch.append(piece);
+// The text of id in document's table, as TextViewOf answers it.
+std::string_view TableText(const TQuiddoc* document, int32_t id) {
+    TkxSymbolTable* table = document ? document->SymbolTable() : nullptr;
+    return table ? table->TextView(id) : std::string_view();
+}
+
+// The id of the stored text behind the value of a node with traits, or
+// false when its class gives the value only through GetValue. An exact
+// element answers for its value node, which shares its document; no value
+// node gives id 0, the empty text.
+bool StoredValueId(const TXmlNode* node, uint32_t traits, int32_t& id) {
+    if (traits & ntExactElement) {
+        const auto* element = static_cast<const TkxElement*>(node);
+        node = element->TkxContainerNode::SubNodeAt(element->ValueIndex());
+        if (!node) {
+            id = 0;
+            return true;
         }
-        ++pieces;
-    });
-    return pieces <= 1 ? first : std::string_view(scratch);
+        traits = NodeTraits(node);
+    } else if (traits & ntExactAttribute) {
+        id = static_cast<const TkxAttribute*>(node)->ValueId();
+        return true;
+    }
+    if (!(traits & ntStockText)) return false;
+    id = static_cast<const TkxCharData*>(node)->ValueId();
+    return true;
 }
 
 }  // namespace
 
 std::string_view TXmlNode::NameView(std::string& scratch) const {
     const uint32_t traits = NodeTraits(this);
-    if (traits & ntExactElement) return TextViewOf(*this, static_cast<const TkxElement*>(this)->NameId());
-    if (traits & ntExactAttribute) return TextViewOf(*this, static_cast<const TkxAttribute*>(this)->NameId());
+    if (traits & ntExactElement) return TableText(OwningQuiddoc(), static_cast<const TkxElement*>(this)->NameId());
+    if (traits & ntExactAttribute)
+        return TableText(OwningQuiddoc(), static_cast<const TkxAttribute*>(this)->NameId());
     if (traits & ntStockText) return KindName();  // TkxCharData's GetName
     scratch = GetName();
     return scratch;
 }
 
 std::string_view TXmlNode::ValueView(std::string& scratch) const {
-    if (DocResolvesCharRefs()) {
-        // A resolved character reference is no piece of the table to point at.
+    const TQuiddoc* document = OwningQuiddoc();
+    int32_t id = 0;
+    // A resolved character reference is no piece of the table to point at.
+    if ((document && document->ResolveCharRefs()) || !StoredValueId(this, NodeTraits(this), id)) {
         scratch = GetValue();
         return scratch;
     }
-    // The stored text of a value, resolved run by run.
-    auto resolvedPieces = [&scratch](std::string_view stored, TkxLineBreakStyle style) {
-        return JoinedPieces([stored, style](auto&& sink) { ForEachResolvedRun(stored, style, sink); }, scratch);
-    };
-    uint32_t traits = NodeTraits(this);
-    const TXmlNode* text = this;
-    if (traits & ntExactElement) {
-        const auto* element = static_cast<const TkxElement*>(this);
-        text = element->SubNodeAt(element->ValueIndex());
-        if (!text) return {};  // no value node: the value is empty
-        traits = NodeTraits(text);
-    } else if (traits & ntExactAttribute) {
-        const auto* attribute = static_cast<const TkxAttribute*>(this);
-        return resolvedPieces(attribute->StoredValueText(), attribute->DocLineBreakStyle());
-    }
-    if (traits & ntStockText) {
-        const auto* stored = static_cast<const TkxCharData*>(text);
-        return resolvedPieces(stored->StoredText(), stored->DocLineBreakStyle());
-    }
-    scratch = GetValue();
+    const std::string_view stored = id == 0 ? std::string_view() : TableText(document, id);
+    const TkxLineBreakStyle style = document ? document->LineBreakStyle() : lbCRLF;
+    // The text up to its first '&' or line end is handed on as stored.
+    const size_t plain = FirstByteToResolve(stored, style);
+    if (plain == stored.size()) return stored;
+    scratch.assign(stored.data(), plain);
+    ForEachResolvedRun(stored.substr(plain), style, [&scratch](std::string_view piece) { scratch.append(piece); });
     return scratch;
 }
 

@@ -59,6 +59,44 @@ TEST(NodeViews, AgreeWithGetNameAndGetValueOnEveryNode) {
     }
 }
 
+// Values of each size class, plain or with a reference or a line break at
+// either end, as element text and as attribute value: ValueView answers
+// GetValue's text under every line-break style, and a plain one (no '&', no
+// line break to expand) in place.
+TEST(NodeViews, ValuesOfEverySizeAgreeWithGetValue) {
+    const std::string marks[] = {"", "&amp;", "&#65;", "\n"};
+    std::string body = "<r>";
+    for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4095}, size_t{4096},
+                        size_t{4097}, (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
+        for (const std::string& mark : marks) {
+            const std::string filler(size, 'x');
+            for (const std::string& text : {mark + filler, filler + mark})
+                body += "<v a=\"" + text + "\">" + text + "</v>";
+        }
+    }
+    body += "</r>";
+    const bool inPlace = !ReferencePathsForced();
+    for (TkxLineBreakStyle style : {lbLF, lbCRLF, lbCR}) {
+        TQuiddoc doc;
+        doc.SetLineBreakStyle(style);
+        doc.LoadFromText(body);
+        std::string scratch;
+        int values = 0;
+        for (TXmlNode* node = doc.FirstNode(); node; node = doc.NextNode(node)) {
+            const std::string expected = node->GetValue();
+            const std::string_view view = node->ValueView(scratch);
+            ASSERT_EQ(view, expected) << node->KindName() << " of " << expected.size() << " bytes, style "
+                                      << int(style);
+            const bool plain = expected.find_first_of("&\r\nA") == std::string::npos;
+            if (inPlace && plain) {
+                EXPECT_FALSE(PointsInto(view, scratch)) << expected.size() << " bytes";
+            }
+            ++values;
+        }
+        EXPECT_GT(values, 200);
+    }
+}
+
 TEST(NodeViews, PlainTextsAreNotCopiedAndOthersUseTheScratch) {
     if (ReferencePathsForced()) GTEST_SKIP() << "the reference path copies every text";
     TQuiddoc doc;

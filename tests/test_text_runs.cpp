@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "quiddoc/text/ByteSearch.h"
 #include "quiddoc/text/TextHelpers.h"
 #include "quiddoc/text/TextRuns.h"
 
@@ -12,7 +13,7 @@ namespace {
 TEST(TextRuns, ResolvedRunsMatchExpandingThenResolving) {
     const char* texts[] = {
         "", "plain", "a\nb", "\n\n", "&amp;&lt;&gt;&apos;&quot;", "&amp;amp;", "&&lt;", "&lt", "x&lt;\n&foo;&#65;",
-        "&a\nmp;", "&;", "tail&", "a&b&c;d", "&apos;x\n",
+        "&a\nmp;", "&;", "tail&", "a&b&c;d", "&apos;x\n", "&\n&\n;&lt;\n", "&#10;\n&#x41;", "\n&foo\nbar;\n",
     };
     for (const char* text : texts) {
         for (TkxLineBreakStyle style : {lbLF, lbCRLF, lbCR}) {
@@ -21,6 +22,57 @@ TEST(TextRuns, ResolvedRunsMatchExpandingThenResolving) {
             EXPECT_EQ(runs, ResolvePredefinedEntities(ExpandLineEnds(text, style))) << text << " " << int(style);
         }
     }
+}
+
+// Written out, so the cases do not lean on the resolver above them.
+TEST(TextRuns, ResolvedRunsOfTrickyTexts) {
+    struct TCase {
+        const char* Text;
+        TkxLineBreakStyle Style;
+        bool CharRefs;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"&a\nmp;", lbCRLF, false, "&a\r\nmp;"},
+        {"x&lt;\n&foo;&#65;", lbCR, false, "x<\r&foo;&#65;"},
+        {"&\n&\n;&lt;\n", lbCRLF, false, "&\r\n&\r\n;<\r\n"},
+        {"&amp;amp;&&lt;&lt", lbLF, false, "&amp;&<&lt"},
+        {"\n&gt;", lbLF, false, "\n>"},
+        {"&#65;&#x42;\n&#xZ;&quot;", lbCRLF, true, "AB\r\n&#xZ;\""},
+        {"&#65;", lbCRLF, false, "&#65;"},
+    };
+    for (const TCase& c : cases) {
+        std::string runs;
+        ForEachResolvedRun(c.Text, c.Style, [&runs](std::string_view piece) { runs += piece; }, c.CharRefs);
+        EXPECT_EQ(runs, c.Expected) << c.Text;
+    }
+}
+
+// The wide search over every size class its blocks and words meet, with the
+// bytes sought at either end and just inside them, searched from before, at
+// and after them, among bytes one apart from them (which a faulty bit test
+// would take for them); bytes past the end of the text are never seen.
+TEST(ByteSearch, FindsTheFirstOfEitherByte) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17},
+                        size_t{31}, size_t{32}, size_t{33}, size_t{4095}, size_t{4096}, size_t{4097},
+                        (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
+        std::string clean(size, ' ');
+        for (size_t i = 0; i < size; ++i) clean[i] = "%'\t\v"[i % 4];  // the neighbours of '&' and LF
+        const std::string longer = clean + "&\n";
+        EXPECT_EQ(FindEitherByte(std::string_view(longer).substr(0, size), 0, '&', '\n'), size) << size;
+        for (size_t at : {size_t{0}, size_t{1}, size / 2, size - 2, size - 1}) {
+            if (at >= size) continue;
+            std::string text = clean;
+            text[at] = '&';
+            if (at + 1 < size) text[at + 1] = '\n';
+            for (size_t from : {size_t{0}, at, at + 1, at + 2, size}) {
+                EXPECT_EQ(FindEitherByte(text, from, '&', '\n'), std::min(text.find_first_of("&\n", from), size))
+                    << size << " at " << at << " from " << from;
+            }
+        }
+    }
+    EXPECT_EQ(FindEitherByte("abc\xff\x80", 0, '\x80', '\x80'), 4u);  // bytes above 0x7f
+    EXPECT_EQ(FindEitherByte("\x7f\x81\x01", 0, '\x80', '\x80'), 3u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "quiddoc/text/ByteSearch.h"
 #include "quiddoc/text/LineBreakStyle.h"
 #include "quiddoc/text/MarkupEscapes.h"
 
@@ -44,33 +45,48 @@ void ForEachExpandedRun(std::string_view text, TkxLineBreakStyle style, TSink&& 
 // form as well (CharRefUtf8); such a piece is valid only during its call.
 template <class TSink>
 void ForEachResolvedRun(std::string_view text, TkxLineBreakStyle style, TSink&& sink, bool charRefs = false) {
+    // Under lbLF a line end needs nothing: only '&' is looked for.
+    const char lineEnd = style == lbLF ? '&' : '\n';
+    const std::string_view lineBreak = style == lbCR ? std::string_view("\r") : std::string_view("\r\n");
     char utf8[4];
     size_t kept = 0;  // start of the part not handed on yet
-    size_t from = 0;  // where the search for the next '&' goes on
-    while (from < text.size()) {
-        const void* hit = std::memchr(text.data() + from, '&', text.size() - from);
-        if (!hit) break;
-        const size_t amp = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-        size_t end = amp + 1;
-        while (end < text.size() && text[end] != ';' && text[end] != '&') ++end;
-        if (end == text.size()) break;  // no ';' further on: the rest stays as it is
-        if (text[end] == '&') {
-            from = end;
+    auto handOnUpTo = [&](size_t at) {
+        if (at > kept) sink(text.substr(kept, at - kept));
+    };
+    for (size_t from = 0;;) {
+        const size_t at = FindEitherByte(text, from, '&', lineEnd);
+        if (at == text.size()) break;
+        from = at + 1;
+        if (text[at] == '\n') {
+            handOnUpTo(at);
+            sink(lineBreak);
+            kept = from;
             continue;
         }
-        const std::string_view reference = text.substr(amp, end - amp + 1);
-        if (const TkxPredefinedEntity* entity = PredefinedEntityOf(reference)) {
-            ForEachExpandedRun(text.substr(kept, amp - kept), style, sink);
-            sink(std::string_view(&entity->Char, 1));
-            kept = end + 1;
-        } else if (const size_t length = charRefs ? CharRefUtf8(reference, utf8) : 0) {
-            ForEachExpandedRun(text.substr(kept, amp - kept), style, sink);
-            sink(std::string_view(utf8, length));
-            kept = end + 1;
-        }
-        from = end + 1;
+        // A reference ends at the next ';', unless another '&' comes first.
+        size_t end = from;
+        while (end < text.size() && text[end] != ';' && text[end] != '&') ++end;
+        if (end == text.size() || text[end] == '&') continue;
+        const std::string_view reference = text.substr(at, end - at + 1);
+        std::string_view resolved;
+        if (const TkxPredefinedEntity* entity = PredefinedEntityOf(reference))
+            resolved = std::string_view(&entity->Char, 1);
+        else if (const size_t length = charRefs ? CharRefUtf8(reference, utf8) : 0)
+            resolved = std::string_view(utf8, length);
+        else
+            continue;  // stays as written; line ends inside it are still expanded
+        handOnUpTo(at);
+        sink(resolved);
+        kept = from = end + 1;
     }
-    ForEachExpandedRun(text.substr(kept), style, sink);
+    handOnUpTo(text.size());
+}
+
+// The index of the first byte of text that ForEachResolvedRun(text, style,
+// ...) may hand on other than as written (an '&', or a LF unless style is
+// lbLF); text.size() when it hands text on unchanged.
+inline size_t FirstByteToResolve(std::string_view text, TkxLineBreakStyle style) {
+    return FindEitherByte(text, 0, '&', style == lbLF ? '&' : '\n');
 }
 
 }  // namespace quiddoc
