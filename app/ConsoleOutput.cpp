@@ -9,7 +9,8 @@
 
 namespace quiddoc {
 
-TConsoleOutput::TConsoleOutput(int fd, size_t bufferSize) : fd_(fd) { buffer_.reserve(bufferSize); }
+TConsoleOutput::TConsoleOutput(int fd, size_t bufferSize)
+    : fd_(fd), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
 
 TConsoleOutput::~TConsoleOutput() { TryFlush(); }
 
@@ -28,8 +29,8 @@ bool TConsoleOutput::WriteAll(const char* data, size_t size) noexcept {
 }
 
 bool TConsoleOutput::TryFlush() noexcept {
-    bool ok = WriteAll(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    bool ok = WriteAll(buffer_.get(), size_);
+    size_ = 0;
     return ok;
 }
 
@@ -40,12 +41,13 @@ void TConsoleOutput::Flush() {
 
 void TConsoleOutput::Drain(std::string_view more) {
     Flush();
-    if (more.size() >= buffer_.capacity()) {
+    if (more.size() >= capacity_) {
         if (!WriteAll(more.data(), more.size()))
             throw EInOutError(FormatText("I/O error %d: %s", lastError_, std::strerror(lastError_)));
         return;
     }
-    buffer_.append(more);
+    std::memcpy(buffer_.get(), more.data(), more.size());
+    size_ = more.size();
 }
 
 }  // namespace quiddoc

@@ -2,7 +2,8 @@
 // reach the file descriptor in big writes. A failed write raises EInOutError.
 #pragma once
 
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace quiddoc {
@@ -14,9 +15,15 @@ public:
     TConsoleOutput(const TConsoleOutput&) = delete;
     TConsoleOutput& operator=(const TConsoleOutput&) = delete;
 
+    // Inline, so that a piece of known size is copied without a call.
     void Write(std::string_view text) {
-        if (text.size() > buffer_.capacity() - buffer_.size()) Drain(text);
-        else buffer_.append(text);
+        if (text.size() > capacity_ - size_) {
+            Drain(text);
+            return;
+        }
+        if (text.empty()) return;  // an empty view may have no data to copy from
+        std::memcpy(buffer_.get() + size_, text.data(), text.size());
+        size_ += text.size();
     }
     // Hands everything gathered to the descriptor; raises EInOutError on failure.
     void Flush();
@@ -28,7 +35,9 @@ private:
     bool WriteAll(const char* data, size_t size) noexcept;
 
     int fd_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_;
+    size_t size_ = 0;
     int lastError_ = 0;
 };
 

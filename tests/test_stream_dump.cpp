@@ -79,6 +79,24 @@ void ExpectSameDump(const std::string& name, const std::string& content, size_t 
     EXPECT_EQ(FileDumpOf(path, spoolMemory, 2), expected) << name;  // then the spool's file
 }
 
+// Pieces of every size around the 4 KiB buffer, one after the other, so
+// each of them meets a buffer that is empty, partly full or just full.
+TEST(ConsoleOutput, PiecesAcrossTheBufferArriveWholeAndInOrder) {
+    std::string expected;
+    const std::string written = Captured([&](TConsoleOutput& out) {
+        char fill = 'a';
+        for (size_t size : {0, 1, 4095, 1, 4096, 4094, 2, 4097, 0, 8193, 3, 4096, 4096, 1 << 20}) {
+            const std::string piece(size, fill);
+            fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+            out.Write(piece);
+            expected += piece;
+        }
+        out.Write(std::string_view());
+    });
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
 TEST(StreamDump, EveryTestDocument) {
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QUIDDOC_TEST_DATA_DIR)) {
