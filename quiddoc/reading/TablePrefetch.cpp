@@ -1,11 +1,8 @@
 #include "quiddoc/reading/TablePrefetch.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "kxStringTable/kxStringTable.h"
 #include "quiddoc/text/BlankSpans.h"
+#include "quiddoc/text/ByteSearch.h"
 
 namespace quiddoc {
 
@@ -13,25 +10,7 @@ namespace {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-// The first byte in [p, end) equal to a or b; end when there is none. Sixteen
-// bytes at a time with SSE2, the rest one at a time. The texts between marks
-// are mostly short, so this stays inline rather than calling memchr.
-const char* FindEither(const char* p, const char* end, char a, char b) {
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(a);
-    const __m128i second = _mm_set1_epi8(b);
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto hits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
-        if (hits != 0) return p + __builtin_ctz(hits);
-    }
-#endif
-    while (p < end && *p != a && *p != b) ++p;
-    return p;
-}
-
-const char* Find(const char* p, const char* end, char c) { return FindEither(p, end, c, c); }
+const char* Find(const char* p, const char* end, char c) { return FindEitherByteIn(p, end, c, c); }
 
 void PrefetchText(std::string_view text, const TkxSymbolTable& table) {
     if (!text.empty()) table.PrefetchEntry(table.HashOf(text));
@@ -42,7 +21,7 @@ void PrefetchText(std::string_view text, const TkxSymbolTable& table) {
 void PrefetchTableSlots(std::string_view text, const TkxSymbolTable& table) {
     const char* const end = text.data() + text.size();
     const char* p = text.data();
-    while ((p = FindEither(p, end, '=', '>')) < end) {
+    while ((p = FindEitherByteIn(p, end, '=', '>')) < end) {
         if (*p++ == '=') {
             while (p < end && IsBlank(*p)) ++p;
             if (p == end || !IsQuote(*p)) continue;

@@ -81,4 +81,9 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
     return size;
 }
 
+// The first a or b in [p, end); end when there is none.
+inline const char* FindEitherByteIn(const char* p, const char* end, char a, char b) {
+    return p + FindEitherByte(std::string_view(p, static_cast<size_t>(end - p)), 0, a, b);
+}
+
 }  // namespace quiddoc
