@@ -64,17 +64,6 @@ void TkxNodeArena::FreeWithCare(TkxNodeArena& arena, void* slot, size_t size) no
     if (arena.live_ == 0 && !arena.owned_) delete &arena;
 }
 
-void TkxNodeArena::FreeTail(void* slot, size_t size, size_t kept) noexcept {
-    TkxNodeArena& arena = Of(slot);
-    void* tail = static_cast<char*>(slot) + kept;
-    if (arena.guarded_) {
-        std::lock_guard<std::mutex> hold(SharedArenaLock());
-        arena.Shelve(tail, size - kept);
-        return;
-    }
-    arena.Shelve(tail, size - kept);
-}
-
 void TkxNodeArena::DropAllSlots() noexcept {
     live_ = 0;
     Rewind();

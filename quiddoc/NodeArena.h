@@ -63,9 +63,6 @@ public:
         arena.Shelve(slot, size);
         if (--arena.live_ == 0) arena.Rewind();
     }
-    // Gives back the end of a slot of size bytes, from byte kept on (both
-    // multiples of 8); the start stays in use as a slot of kept bytes.
-    static void FreeTail(void* slot, size_t size, size_t kept) noexcept;
     // Gives a slot back whose size is not known (a constructor failed): it
     // is not reused before the arena rewinds or goes.
     static void Abandon(void* slot) noexcept { Free(slot, kMaxSlotSize + kGranule); }

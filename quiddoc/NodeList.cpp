@@ -10,12 +10,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
-#include "quiddoc/Attribute.h"
 #include "quiddoc/ContainerNode.h"
-#include "quiddoc/Element.h"
 #include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeTraits.h"
-#include "quiddoc/TextNodes.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -196,19 +193,6 @@ void TkxNodeList::ShrinkToFit() {
     if (count == Capacity()) return;
     if (count == 0) {
         FreeItems(TakeItems());
-        return;
-    }
-    // An arena array whose spare end is the size of a text node, an
-    // attribute or an element (or a list's first array) gives that end back
-    // in place: reading asks for such slots all the time, so the end is
-    // reused and nothing is copied. Other ends would lie unused: the array
-    // moves to a slot of its size instead.
-    static_assert(kMinReusedSpare == sizeof(TkxCharData) && sizeof(TkxAttribute) == 32 &&
-                  kMaxReusedSpare == sizeof(TkxElement) && kMaxReusedSpare == sizeof(TItems) + 4 * sizeof(TXmlNode*));
-    const size_t spare = BytesFor(Capacity()) - BytesFor(count);
-    if (InArena(Capacity()) && spare >= kMinReusedSpare && spare <= kMaxReusedSpare) {
-        TkxNodeArena::FreeTail(items_, BytesFor(Capacity()), BytesFor(count));
-        items_->Capacity = count;
         return;
     }
     try {

@@ -123,9 +123,6 @@ private:
     // With its header, the largest arena array takes 1 KiB, the largest
     // slot size that the arena reuses.
     static constexpr int kMaxArenaItems = 127;
-    // The spare ends that ShrinkToFit gives back in place (bytes).
-    static constexpr size_t kMinReusedSpare = 24;
-    static constexpr size_t kMaxReusedSpare = 40;
 
     TItems* items_ = nullptr;
 };

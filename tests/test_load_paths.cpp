@@ -134,48 +134,29 @@ TEST(SubNodeStorage, ChangesAroundTheArenaLimit) {
     }
 }
 
-// Shrinking an arena array: a spare end the size of a text node, an
-// attribute or an element is given back where it is and taken by the next
-// node of that size; any other spare end makes the array move.
-TEST(SubNodeStorage, ShrinkingGivesBackASpareEndInPlaceOnlyWhenItIsReused) {
-    struct Case {
-        int capacity;
-        int count;
-        bool inPlace;
-    };
-    const Case cases[] = {{4, 1, true}, {6, 2, true}, {6, 1, true}, {4, 2, false}, {4, 3, false}, {13, 2, false}};
-    for (const Case& c : cases) {
-        const std::string label = std::to_string(c.count) + " of " + std::to_string(c.capacity);
+// Shrinking an arena array moves it to a slot of its new size and gives the
+// old slot back whole, so lists made, shrunk and freed over and over (as a
+// streamed load does at every end tag) keep reusing the same slots instead of
+// cutting new ones from fresh blocks.
+TEST(SubNodeStorage, ShrinkingAndFreeingListsOverAndOverReusesTheirSlots) {
+    for (int capacity : {2, 4, 6, 13}) {
         TQuiddoc doc;
-        auto element = doc.MakeElement("list");
-        TkxNodeList& list = element->SubNodes();
-        list.Reserve(c.capacity, element.get());
-        std::vector<TXmlNode*> expected;
-        for (int i = 0; i < c.count; ++i) {
-            auto text = TkxCharData::Create(&doc);
-            expected.push_back(text.get());
-            list.Add(std::move(text));
+        const TkxNodeArena* arena = nullptr;
+        int blocksAfterWarmUp = 0;
+        for (int round = 0; round < 200000; ++round) {
+            auto element = doc.MakeElement("item");
+            TkxNodeList& list = element->SubNodes();
+            list.Reserve(capacity, element.get());
+            list.Add(TkxCharData::Create(&doc));
+            list.ShrinkToFit();
+            ASSERT_EQ(list.Capacity(), 1);
+            if (round == 100) {
+                arena = &internal::TkxDocumentInternals::NodeArena(doc);
+                blocksAfterWarmUp = arena->BlockCount();
+            }
         }
-        const TkxNodeArena& arena = internal::TkxDocumentInternals::NodeArena(doc);
-        const int64_t slots = arena.LiveSlots();
-        TXmlNode* const* entries = list.begin();
-        list.ShrinkToFit();
-        EXPECT_EQ(list.Capacity(), c.count) << label;
-        EXPECT_EQ(arena.LiveSlots(), slots) << label;
-        ExpectOrder(list, expected);
-        EXPECT_EQ(list.begin() == entries, c.inPlace) << label;
-        if (!c.inPlace) continue;
-        const void* spare = list.begin() + c.count;
-        std::unique_ptr<TXmlNode> next;
-        switch ((c.capacity - c.count) * sizeof(TXmlNode*)) {
-            case sizeof(TkxCharData): next = TkxCharData::Create(&doc); break;
-            case sizeof(TkxAttribute): next = TkxAttribute::Create(&doc); break;
-            default: next = TkxElement::Create(&doc); break;
-        }
-        EXPECT_EQ(static_cast<const void*>(next.get()), spare) << label;
-        list.Add(std::move(next));
-        expected.push_back(list.LastItem());
-        ExpectOrder(list, expected);
+        ASSERT_NE(arena, nullptr);
+        EXPECT_EQ(arena->BlockCount(), blocksAfterWarmUp) << "capacity " << capacity;
     }
 }
 
