@@ -1,9 +1,9 @@
 // TXmlNode::NameView / ValueView: names and values read in place from the
 // string table where the class is known to give its stored text.
-#include "kxStringTable/kxStringTable.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
 #include "quiddoc/Element.h"
+#include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/text/TextRuns.h"
@@ -11,12 +11,6 @@
 namespace quiddoc {
 
 namespace {
-
-// The text of id in document's table, as TextViewOf answers it.
-std::string_view TableText(const TQuiddoc* document, int32_t id) {
-    TkxSymbolTable* table = document ? document->SymbolTable() : nullptr;
-    return table ? table->TextView(id) : std::string_view();
-}
 
 // The id of the stored text behind the value of a node with traits, or
 // false when its class gives the value only through GetValue. An exact
@@ -44,9 +38,9 @@ bool StoredValueId(const TXmlNode* node, uint32_t traits, int32_t& id) {
 
 std::string_view TXmlNode::NameView(std::string& scratch) const {
     const uint32_t traits = NodeTraits(this);
-    if (traits & ntExactElement) return TableText(OwningQuiddoc(), static_cast<const TkxElement*>(this)->NameId());
+    if (traits & ntExactElement) return TextViewIn(OwningQuiddoc(), static_cast<const TkxElement*>(this)->NameId());
     if (traits & ntExactAttribute)
-        return TableText(OwningQuiddoc(), static_cast<const TkxAttribute*>(this)->NameId());
+        return TextViewIn(OwningQuiddoc(), static_cast<const TkxAttribute*>(this)->NameId());
     if (traits & ntStockText) return KindName();  // TkxCharData's GetName
     scratch = GetName();
     return scratch;
@@ -60,7 +54,7 @@ std::string_view TXmlNode::ValueView(std::string& scratch) const {
         scratch = GetValue();
         return scratch;
     }
-    const std::string_view stored = id == 0 ? std::string_view() : TableText(document, id);
+    const std::string_view stored = id == 0 ? std::string_view() : TextViewIn(document, id);
     const TkxLineBreakStyle style = document ? document->LineBreakStyle() : lbCRLF;
     // The text up to its first '&' or line end is handed on as stored.
     const size_t plain = FirstByteToResolve(stored, style);
