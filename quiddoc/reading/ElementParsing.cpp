@@ -94,12 +94,10 @@ void TkxElement::ParseTextRun(TkxXmlParser& reader) {
     const TkxBlankSpans run = SplitBlankSpans(reader.TakeUntilCharView('<'));
     // Intern all parts before anything is added: the view lives in the
     // reader's buffer.
-    // Most runs lack one part or two: an empty text has id 0 without a lookup.
-    auto idFor = [this](std::string_view part) { return part.empty() ? 0 : IdForText(part); };
     const bool keepBlanks = DocKeepsWhitespace();
-    const int32_t leadingId = keepBlanks ? idFor(run.Leading) : 0;
-    const int32_t coreId = idFor(run.Core);
-    const int32_t trailingId = keepBlanks ? idFor(run.Trailing) : 0;
+    const int32_t leadingId = keepBlanks ? IdForText(run.Leading) : 0;
+    const int32_t coreId = IdForText(run.Core);
+    const int32_t trailingId = keepBlanks ? IdForText(run.Trailing) : 0;
 
     auto appendWhiteSpace = [this](int32_t id) {
         auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
