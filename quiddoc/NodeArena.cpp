@@ -86,11 +86,6 @@ void* TkxNodeArena::TakeSlow(size_t size) {
     return slot;
 }
 
-void TkxNodeArena::Give(void* slot, size_t size) noexcept {
-    Shelve(slot, size);
-    if (--live_ == 0 && owned_) Rewind();
-}
-
 void TkxNodeArena::AddBlock() {
     // The first block uses ordinary pages, so that a small document costs
     // little; a document that grows past it gets large pages.

@@ -60,8 +60,7 @@ public:
             FreeWithCare(arena, slot, size);
             return;
         }
-        arena.Shelve(slot, size);
-        if (--arena.live_ == 0) arena.Rewind();
+        arena.Give(slot, size);
     }
     // Gives a slot back whose size is not known (a constructor failed): it
     // is not reused before the arena rewinds or goes.
@@ -120,7 +119,11 @@ private:
             MarkUnusable(slot, size);
         }
     }
-    void Give(void* slot, size_t size) noexcept;
+    // Shelves a slot and counts it out; an owned arena rewinds at zero.
+    void Give(void* slot, size_t size) noexcept {
+        Shelve(slot, size);
+        if (--live_ == 0 && owned_) Rewind();
+    }
     void AddBlock();
     static void ReturnBlock(TBlockHeader* block) noexcept;
     // Frees every block but the first one, which is reused from its start.
