@@ -48,13 +48,39 @@ TEST(TextRuns, ResolvedRunsOfTrickyTexts) {
     }
 }
 
+// The one-pass form for short texts gives the runs' text, from any start
+// known to be plain, and leaves every text with an '&' to them.
+TEST(TextRuns, ShortTextsExpandAsTheRunsDo) {
+    const char* texts[] = {
+        "", "x", "\n", "\n\n", "a\nb", "\n    ", "autumn\n ", "sixteen bytes \n\n", "a&amp;\n", "\n&",
+    };
+    for (const std::string_view text : texts) {
+        for (TkxLineBreakStyle style : {lbLF, lbCRLF, lbCR}) {
+            std::string runs;
+            ForEachResolvedRun(text, style, [&runs](std::string_view piece) { runs += piece; });
+            const size_t plain = FirstByteToResolve(text, style);
+            for (size_t from : {size_t{0}, plain}) {
+                char out[32];
+                const size_t length = ExpandShortText(text, from, style, out);
+                if (text.find('&') != std::string_view::npos) {
+                    EXPECT_EQ(length, std::string_view::npos) << text;
+                } else {
+                    ASSERT_NE(length, std::string_view::npos) << text;
+                    EXPECT_EQ(std::string_view(out, length), runs) << text << " " << int(style) << " from " << from;
+                }
+            }
+        }
+    }
+}
+
 // The wide search over every size class its blocks and words meet, with the
 // bytes sought at either end and just inside them, searched from before, at
 // and after them, among bytes one apart from them (which a faulty bit test
 // would take for them); bytes past the end of the text are never seen.
 TEST(ByteSearch, FindsTheFirstOfEitherByte) {
-    for (size_t size : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17},
-                        size_t{31}, size_t{32}, size_t{33}, size_t{4095}, size_t{4096}, size_t{4097},
+    for (size_t size : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{8}, size_t{9},
+                        size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{32}, size_t{33}, size_t{4095},
+                        size_t{4096}, size_t{4097},
                         (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
         std::string clean(size, ' ');
         for (size_t i = 0; i < size; ++i) clean[i] = "%'\t\v"[i % 4];  // the neighbours of '&' and LF

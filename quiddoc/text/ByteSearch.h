@@ -1,7 +1,8 @@
 // The first of either of two bytes in a text, in one pass: sixteen bytes at
 // a time with SSE2 where the target has it (every x86-64), eight at a time
-// in a machine word elsewhere and for shorter runs. Nothing at or past the
-// end of the text is read.
+// in a machine word elsewhere and for shorter runs, four to seven bytes in
+// one word made of two overlapping halves. Nothing at or past the end of the
+// text is read.
 #pragma once
 
 #include <bit>
@@ -34,6 +35,14 @@ inline uint64_t LoadWord(const char* p) {
     std::memcpy(&word, p, sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
+}
+
+// Four bytes the same way, in the low half of the result.
+inline uint64_t LoadHalfWord(const char* p) {
+    uint32_t half;
+    std::memcpy(&half, p, sizeof half);
+    if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
+    return half;
 }
 
 }  // namespace bytesearch
@@ -75,6 +84,15 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
                 return static_cast<size_t>(p - begin) + static_cast<size_t>(__builtin_ctzll(hits)) / 8;
             if (p == last) return size;
         }
+    }
+    // Four to seven bytes: the first four and the last four as one word, so
+    // that its lowest match is the first in the text.
+    if (const size_t left = size - from; left >= 4) {
+        const uint64_t word = LoadHalfWord(p) | LoadHalfWord(p + left - 4) << 32;
+        const uint64_t hits = MatchingBytes(word, patternA) | MatchingBytes(word, patternB);
+        if (!hits) return size;
+        const size_t byte = static_cast<size_t>(__builtin_ctzll(hits)) / 8;
+        return from + (byte < 4 ? byte : left - 4 + (byte - 4));
     }
     for (const char* end = begin + size; p < end; ++p)
         if (*p == a || *p == b) return static_cast<size_t>(p - begin);

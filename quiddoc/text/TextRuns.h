@@ -89,4 +89,32 @@ inline size_t FirstByteToResolve(std::string_view text, TkxLineBreakStyle style)
     return FindEitherByte(text, 0, '&', style == lbLF ? '&' : '\n');
 }
 
+// A short text of ForEachResolvedRun's kind written out at once: the line
+// ends of text from index plain on (the bytes before it need nothing) are
+// expanded to the line break of style, the result written to out, which
+// has room for twice text.size() bytes, and its length answered. Answers
+// std::string_view::npos, leaving the rest of the work to
+// ForEachResolvedRun, when text holds an '&'. A byte at a time, which for
+// texts of a few bytes (indentation, short lines) costs less than the
+// searches and pieces of the general way.
+inline size_t ExpandShortText(std::string_view text, size_t plain, TkxLineBreakStyle style, char* out) {
+    std::memcpy(out, text.data(), plain);
+    char* end = out + plain;
+    const char lineBreakEnd = style == lbCR ? '\r' : '\n';
+    const size_t lineBreakSize = style == lbLF || style == lbCR ? 1 : 2;
+    for (size_t i = plain; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            end[0] = '\r';
+            end[lineBreakSize - 1] = lineBreakEnd;
+            end += lineBreakSize;
+        } else if (c == '&') {
+            return std::string_view::npos;
+        } else {
+            *end++ = c;
+        }
+    }
+    return static_cast<size_t>(end - out);
+}
+
 }  // namespace quiddoc
