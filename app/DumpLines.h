@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/SubNodeArray.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -24,9 +25,9 @@ void WriteElementLineStart(TWriter& out, std::string_view path, std::string_view
 // One line per attribute among the node's sub-nodes, in order, on path.
 template <class TWriter>
 void WriteAttributeLines(TWriter& out, const TXmlNode& node, std::string_view path, std::string& scratch) {
-    const int count = node.SubNodeCount();
-    for (int i = 0; i < count; ++i) {
-        const TXmlNode* sub = node.SubNodeAt(i);
+    const TSubNodeArray subNodes(node);
+    for (int i = 0; i < subNodes.Count(); ++i) {
+        const TXmlNode* sub = subNodes.At(i);
         if (sub->GetKind() != TkxNodeKind::Attribute) continue;
         out.Write(path);
         out.Write("->");

@@ -26,36 +26,40 @@ bool IsElementFamily(TkxNodeKind kind) {
 }
 
 struct TDumpFrame {
-    TXmlNode* node;
-    int nextChild;     // next sub-node index to look at for child elements
-    size_t pathLength; // length of the path that this node's children extend
+    TSubNodeArray subNodes;
+    int nextChild;      // next sub-node index to look at for child elements
+    size_t pathLength;  // length of the path that this node's children extend
 };
 
-// Writes the node's own line and its attribute lines, all on `path`.
-void WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out, std::string& scratch) {
-    WriteElementLineStart(out, path, node->NameView(scratch));
+// Writes the node's own line and its attribute lines, all on `path`, and
+// answers its name (read with nameScratch, which nothing else touches).
+std::string_view WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out, std::string& nameScratch,
+                                std::string& scratch) {
+    const std::string_view name = node->NameView(nameScratch);
+    WriteElementLineStart(out, path, name);
     out.Write(node->ValueView(scratch));
     out.Write(kDumpLineEnd);
     WriteAttributeLines(out, *node, path, scratch);
+    return name;
 }
 
 }  // namespace
 
 void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
     std::string currentPath = path;
+    std::string nameScratch;
     std::string scratch;
     std::vector<TDumpFrame> stack;
-    WriteNodeLines(node, currentPath, out, scratch);
-    stack.push_back({node, node->HeadNodeCount(), currentPath.size()});
+    std::string_view name = WriteNodeLines(node, currentPath, out, nameScratch, scratch);
+    stack.push_back({TSubNodeArray(*node), node->HeadNodeCount(), currentPath.size()});
     currentPath += '.';
-    currentPath += node->NameView(scratch);
+    currentPath += name;
 
     while (!stack.empty()) {
         TDumpFrame& top = stack.back();
-        const int count = top.node->SubNodeCount();
         TXmlNode* child = nullptr;
-        while (top.nextChild < count) {
-            TXmlNode* sub = top.node->SubNodeAt(top.nextChild++);
+        while (top.nextChild < top.subNodes.Count()) {
+            TXmlNode* sub = top.subNodes.At(top.nextChild++);
             if (IsElementFamily(sub->GetKind())) {
                 child = sub;
                 break;
@@ -66,10 +70,10 @@ void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
             stack.pop_back();
             continue;
         }
-        WriteNodeLines(child, currentPath, out, scratch);
-        stack.push_back({child, child->HeadNodeCount(), currentPath.size()});
+        name = WriteNodeLines(child, currentPath, out, nameScratch, scratch);
+        stack.push_back({TSubNodeArray(*child), child->HeadNodeCount(), currentPath.size()});
         currentPath += '.';
-        currentPath += child->NameView(scratch);
+        currentPath += name;
     }
 }
 

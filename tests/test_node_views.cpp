@@ -14,19 +14,13 @@ namespace quiddoc {
 namespace {
 
 using testing::MakeDerived;
+using testing::TSealedElement;
 using testing::TShoutingText;
 
 class TRenamedElement : public testing::TRenamedElement {
 public:
     using testing::TRenamedElement::TRenamedElement;
     std::string GetValue() const override { return "overridden"; }
-};
-
-// Hides its sub-nodes from every walk.
-class TSealedElement : public TkxElement {
-public:
-    using TkxElement::TkxElement;
-    int SubNodeCount() const override { return 0; }
 };
 
 // Pre-order through the virtual sub-node operations only.

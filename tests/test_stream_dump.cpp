@@ -18,6 +18,7 @@
 #include "quiddoc/Quiddoc.h"
 #include "quiddoc/streaming/StreamReader.h"
 #include "support/CommandRuns.h"
+#include "support/DerivedNodes.h"
 #include "support/DocumentGenerator.h"
 #include "support/TempFiles.h"
 
@@ -25,9 +26,12 @@ namespace {
 
 using namespace quiddoc;
 using quiddoc::testing::GenerateXmlDocument;
+using quiddoc::testing::MakeDerived;
 using quiddoc::testing::ReadWholeFile;
 using quiddoc::testing::ShellQuoted;
+using quiddoc::testing::TRenamedElement;
 using quiddoc::testing::TRun;
+using quiddoc::testing::TSealedElement;
 using quiddoc::testing::WriteTempFile;
 
 // What write puts on a console output, read back from a temporary file.
@@ -84,10 +88,16 @@ void ExpectSameDump(const std::string& name, const std::string& content, size_t 
 TEST(ConsoleOutput, PiecesAcrossTheBufferArriveWholeAndInOrder) {
     std::string expected;
     const std::string written = Captured([&](TConsoleOutput& out) {
+        // Every byte of a piece differs from its neighbours, so that a short
+        // piece copied in overlapping moves shows any byte out of place.
         char fill = 'a';
-        for (size_t size : {0, 1, 4095, 1, 4096, 4094, 2, 4097, 0, 8193, 3, 4096, 4096, 1 << 20}) {
-            const std::string piece(size, fill);
-            fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+        for (size_t size : {0, 1, 4095, 1, 4096, 4094, 2, 4097, 0, 8193, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33,
+                            4096, 4096, 1 << 20}) {
+            std::string piece(size, ' ');
+            for (char& byte : piece) {
+                byte = fill;
+                fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+            }
             out.Write(piece);
             expected += piece;
         }
@@ -95,6 +105,26 @@ TEST(ConsoleOutput, PiecesAcrossTheBufferArriveWholeAndInOrder) {
     });
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
+}
+
+// Elements of classes derived outside the library are dumped through their
+// own operations: a renamed one under its name, in its children's path too,
+// a sealed one without the sub-nodes it hides.
+TEST(TreeDump, DerivedElementsAnswerThroughTheirOperations) {
+    TQuiddoc doc;
+    doc.LoadFromText("<r a=\"1\"><p b=\"2\">t</p></r>");
+    TXmlNode* root = doc.RootElement();
+    auto sealed = MakeDerived<TSealedElement>(doc);
+    sealed->SetName("sealed");
+    sealed->AppendNewSubNode("hidden");
+    root->AddSubNode(std::move(sealed));
+    auto renamed = MakeDerived<TRenamedElement>(doc);
+    renamed->SetName("stored");
+    renamed->AppendNewSubNode("inner");
+    root->AddSubNode(std::move(renamed));
+    EXPECT_EQ(Captured([&](TConsoleOutput& out) { DumpNode(root, "Root", out); }),
+              "Root.r=\r\nRoot->a=[1]\r\nRoot.r.p=t\r\nRoot.r->b=[2]\r\nRoot.r.sealed=\r\nRoot.r.renamed=\r\n"
+              "Root.r.renamed.inner=\r\n");
 }
 
 TEST(StreamDump, EveryTestDocument) {

@@ -21,6 +21,13 @@ public:
     std::string GetName() const override { return "renamed"; }
 };
 
+// Hides its sub-nodes from every walk.
+class TSealedElement : public TkxElement {
+public:
+    using TkxElement::TkxElement;
+    int SubNodeCount() const override { return 0; }
+};
+
 class TShoutingText : public TkxCharData {
 public:
     using TkxCharData::TkxCharData;
