@@ -246,15 +246,18 @@ TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
     }
     for (const TXmlNode* current = node; current;) {
         const TXmlNode* parent = current->ParentNode();
-        const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr;
         // The entry at the node's own index is the node unless a list of
         // another class holds it.
-        const int index = current->listIndex_;
-        if (siblings && index >= 0 && index < siblings->Count() && siblings->items_->Entries()[index] == current) {
-            if (index + 1 < siblings->Count()) return siblings->items_->Entries()[index + 1];
-        } else if (current != LastOfLevel(current)) {
-            return SiblingAfter(current);
+        if (const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr) {
+            TItems* const items = siblings->items_;
+            const auto index = static_cast<uint32_t>(current->listIndex_);  // -1 fails the bound below
+            if (items && index < static_cast<uint32_t>(items->Count) && items->Entries()[index] == current) {
+                if (index + 1 < static_cast<uint32_t>(items->Count)) return items->Entries()[index + 1];
+                current = parent;
+                continue;
+            }
         }
+        if (current != LastOfLevel(current)) return SiblingAfter(current);
         current = parent;
     }
     return nullptr;
