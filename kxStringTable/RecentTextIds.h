@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kxStringTable/SameBytes.h"
 #include "kxStringTable/kxStringTable.h"
 
 namespace quiddoc {
@@ -27,7 +28,7 @@ public:
         const auto check = static_cast<uint32_t>(key);
         if (slot.Check == check && slot.Id != 0) {
             const TkxSymbol* entry = table.Symbol(slot.Id);
-            if (entry && SameBytes(*entry, text)) return slot.Id;
+            if (entry && HoldsText(*entry, text)) return slot.Id;
         }
         return InternMissed(table, text, slot, check);
     }
@@ -40,45 +41,23 @@ private:
     };
     static constexpr unsigned kSlotBits = 10;
 
-    template <class T>
-    static T LoadAt(const char* p) {
-        T value;
-        std::memcpy(&value, p, sizeof value);
-        return value;
-    }
     // A quick key from the length and the bytes at both ends.
     static uint64_t KeyOf(std::string_view text) {
         const char* p = text.data();
         const size_t n = text.size();
         uint64_t bits;
         if (n >= 8) {
-            bits = LoadAt<uint64_t>(p) ^ (LoadAt<uint64_t>(p + n - 8) << 1);
+            bits = LoadUnaligned<uint64_t>(p) ^ (LoadUnaligned<uint64_t>(p + n - 8) << 1);
         } else if (n >= 4) {
-            bits = LoadAt<uint32_t>(p) | static_cast<uint64_t>(LoadAt<uint32_t>(p + n - 4)) << 32;
+            bits = LoadUnaligned<uint32_t>(p) | static_cast<uint64_t>(LoadUnaligned<uint32_t>(p + n - 4)) << 32;
         } else {
             bits = static_cast<uint8_t>(p[0]) | static_cast<uint64_t>(static_cast<uint8_t>(p[n / 2])) << 8 |
                    static_cast<uint64_t>(static_cast<uint8_t>(p[n - 1])) << 16;
         }
         return (bits ^ (n * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
     }
-    // Whether the entry holds text (not empty). Up to 16 bytes are compared
-    // with two overlapping loads of the largest width that fits, longer texts
-    // with memcmp.
-    static bool SameBytes(const TkxSymbol& entry, std::string_view text) {
-        const size_t n = text.size();
-        if (static_cast<size_t>(entry.ByteCount) != n) return false;
-        const char* a = entry.Text();
-        const char* b = text.data();
-        if (n >= 8) {
-            if (n > 16) return std::memcmp(a, b, n) == 0;
-            return ((LoadAt<uint64_t>(a) ^ LoadAt<uint64_t>(b)) |
-                    (LoadAt<uint64_t>(a + n - 8) ^ LoadAt<uint64_t>(b + n - 8))) == 0;
-        }
-        if (n >= 4) {
-            return ((LoadAt<uint32_t>(a) ^ LoadAt<uint32_t>(b)) |
-                    (LoadAt<uint32_t>(a + n - 4) ^ LoadAt<uint32_t>(b + n - 4))) == 0;
-        }
-        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+    static bool HoldsText(const TkxSymbol& entry, std::string_view text) {
+        return static_cast<size_t>(entry.ByteCount) == text.size() && SameBytes(entry.Text(), text.data(), text.size());
     }
     // Asks the table and remembers its answer in slot.
     int32_t InternMissed(TkxSymbolTable& table, std::string_view text, TSlot& slot, uint32_t check);

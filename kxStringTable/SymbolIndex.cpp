@@ -46,12 +46,6 @@ uint64_t TkxSymbolIndex::HashLong(const char* p, size_t n) const {
 
 TkxSymbolIndex::~TkxSymbolIndex() { Clear(); }
 
-const TkxSymbol* TkxSymbolIndex::Find(std::string_view text, uint64_t hash) const {
-    if (slotCount_ == 0) return nullptr;
-    const uint32_t ref = RefOf(slots_[SlotOf(text, hash)]);
-    return ref != 0 ? arena_.At(ref) : nullptr;
-}
-
 void TkxSymbolIndex::Rehash(size_t slotCount) {
     uint64_t* old = slots_;
     const size_t oldCount = slotCount_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kxStringTable/SameBytes.h"
 #include "kxStringTable/SymbolArena.h"
 
 namespace quiddoc {
@@ -26,7 +27,11 @@ public:
     }
 
     // The indexed entry whose text equals text, or nullptr.
-    const TkxSymbol* Find(std::string_view text, uint64_t hash) const;
+    const TkxSymbol* Find(std::string_view text, uint64_t hash) const {
+        if (slotCount_ == 0) return nullptr;
+        const uint32_t ref = RefOf(slots_[SlotOf(text, hash)]);
+        return ref != 0 ? arena_.At(ref) : nullptr;
+    }
 
     // The indexed entry whose text equals text; without one, makeEntry()
     // stores an entry for text and returns its reference, which is indexed.
@@ -43,6 +48,8 @@ public:
     void Reserve(size_t count);
     void Clear();
     int32_t Count() const { return count_; }
+    // Bytes of the slot array.
+    size_t SlotBytes() const { return slotCount_ * sizeof(uint64_t); }
 
 private:
     static uint64_t Load64(const char* p) {
@@ -76,8 +83,7 @@ private:
     uint64_t HashLong(const char* p, size_t n) const;
 
     static bool SameText(const TkxSymbol& entry, std::string_view text) {
-        return static_cast<size_t>(entry.ByteCount) == text.size() &&
-               (text.empty() || std::memcmp(entry.Text(), text.data(), text.size()) == 0);
+        return static_cast<size_t>(entry.ByteCount) == text.size() && SameBytes(entry.Text(), text.data(), text.size());
     }
     // The slot of the entry whose text equals text, or else the empty slot
     // where it would go (0 while there are no slots). Inline: every lookup

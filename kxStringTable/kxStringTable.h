@@ -98,6 +98,8 @@ public:
     uint64_t HashOf(std::string_view text) const { return index_.Hash(text); }
     // Starts fetching what AddLoadedEntry of a text with this hash will read.
     void PrefetchEntry(uint64_t hash) const { index_.Prefetch(hash); }
+    // Bytes of the index that lookups by text probe.
+    size_t IndexBytes() const { return index_.SlotBytes(); }
     // Whether loaded entries repeat the text of an earlier entry (such
     // entries are not indexed, FindId gives the earlier one).
     bool HoldsDuplicates() const { return duplicateCount_ > 0; }

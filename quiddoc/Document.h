@@ -173,10 +173,6 @@ private:
     friend class internal::TkxDocumentInternals;
     friend class TkxBinaryXml;
 
-    // The id of text in the string table (0 without table); while a text
-    // source is read, repeated texts are found through a small memory of
-    // recent ones first.
-    int32_t IdForText(std::string_view text);
     // Where this document's nodes are stored; made on first use.
     TkxNodeArena& NodeArena() { return nodeArena_ ? *nodeArena_ : CreateNodeArena(); }
     TkxNodeArena& CreateNodeArena();

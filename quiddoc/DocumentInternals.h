@@ -8,13 +8,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kxStringTable/RecentTextIds.h"
 #include "quiddoc/Document.h"
 
 namespace quiddoc::internal {
 
 class TkxDocumentInternals {
 public:
-    static int32_t IdForText(TQuiddoc& document, std::string_view text) { return document.IdForText(text); }
+    // The id of text in the string table (0 without table); while a text
+    // source is read, repeated texts are found through a small memory of
+    // recent ones first. Inline: every name and value of a load comes here.
+    static int32_t IdForText(TQuiddoc& document, std::string_view text) {
+        TkxSymbolTable* table = document.symbols_.get();
+        if (!table) return 0;
+        TkxRecentTextIds* recent = document.recentTextIds_;
+        return recent ? recent->Intern(*table, text) : table->Intern(text);
+    }
     static TkxNodeArena& NodeArena(TQuiddoc& document) { return document.NodeArena(); }
     static void WriteTopLevelNodes(TQuiddoc& document, TStream& stream) { document.WriteTopLevelNodes(stream); }
 

@@ -409,8 +409,7 @@ std::string TXmlNode::TextForId(int32_t id) const {
     return table ? table->TextOf(id) : std::string();
 }
 
-int32_t TXmlNode::IdForText(std::string_view text) const {
-    if (text.empty()) return 0;  // never stored, so no owner to look up
+int32_t TXmlNode::IdForStoredText(std::string_view text) const {
     TQuiddoc* document = OwningQuiddoc();
     return document ? internal::TkxDocumentInternals::IdForText(*document, text) : 0;
 }

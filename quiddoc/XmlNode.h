@@ -173,7 +173,7 @@ public:
 
     // String-table conversion through the owning document.
     std::string TextForId(int32_t id) const;
-    int32_t IdForText(std::string_view text) const;
+    int32_t IdForText(std::string_view text) const { return text.empty() ? 0 : IdForStoredText(text); }
 
     int NestingDepth() const;
     // "/" + name, preceded by the parent's path.
@@ -242,6 +242,9 @@ protected:
 private:
     friend class TkxNodeList;
     void CopySubTreeFrom(const TXmlNode& source);
+    // IdForText of a text that is not empty (the empty text is never
+    // stored, so needs no owner).
+    int32_t IdForStoredText(std::string_view text) const;
 
     TkxParentLink parent_;  // also tells where the owner document is kept
     int32_t listIndex_ = -1;  // position in the owning TkxNodeList, kept by the list

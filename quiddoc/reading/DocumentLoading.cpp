@@ -80,11 +80,6 @@ void TQuiddoc::LoadFromStream(TStream& stream) {
     FireProgress(stream.Size());
 }
 
-int32_t TQuiddoc::IdForText(std::string_view text) {
-    if (!symbols_) return 0;
-    return recentTextIds_ ? recentTextIds_->Intern(*symbols_, text) : symbols_->Intern(text);
-}
-
 void TQuiddoc::ParseTopLevel(TkxXmlParser& reader) {
     stopLoading_ = false;
     // The table only grows while the source is read, so a remembered id

@@ -8,6 +8,10 @@ namespace quiddoc {
 
 namespace {
 
+// Below this size the index stays in the second-level cache between
+// lookups, and fetching ahead costs more than it saves.
+constexpr size_t kPrefetchFromIndexBytes = size_t{2} << 20;
+
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 const char* Find(const char* p, const char* end, char c) { return FindEitherByteIn(p, end, c, c); }
@@ -19,6 +23,7 @@ void PrefetchText(std::string_view text, const TkxSymbolTable& table) {
 }  // namespace
 
 void PrefetchTableSlots(std::string_view text, const TkxSymbolTable& table) {
+    if (table.IndexBytes() < kPrefetchFromIndexBytes) return;
     const char* const end = text.data() + text.size();
     const char* p = text.data();
     while ((p = FindEitherByteIn(p, end, '=', '>')) < end) {
