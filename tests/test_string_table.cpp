@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxStringTable/SameBytes.h"
 #include "kxStringTable/kxStringTable.h"
 #include "support/MessageLog.h"
 
@@ -172,6 +173,23 @@ TEST_F(StringTableTest, EveryByteOfEveryLengthCounts) {
             ASSERT_NE(table.HashOf(texts[i]), baseHash) << "length " << n << ", text " << i;
         for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
         for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.FindId(texts[i]), static_cast<int32_t>(i + 1));
+    }
+}
+
+// Lookups tell an entry from the text looked for with SameBytes, which
+// compares short runs with overlapping loads: at every length across the
+// load widths, a difference in any one byte counts.
+TEST(SameBytes, EveryByteOfEveryLengthCounts) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string a(n, '\0');
+        for (size_t k = 0; k < n; ++k) a[k] = static_cast<char>('a' + k % 26);
+        std::string b = a;
+        ASSERT_TRUE(SameBytes(a.data(), b.data(), n)) << n;
+        for (size_t k = 0; k < n; ++k) {
+            b[k] = static_cast<char>(b[k] ^ 0x80);
+            ASSERT_FALSE(SameBytes(a.data(), b.data(), n)) << "length " << n << ", byte " << k;
+            b[k] = a[k];
+        }
     }
 }
 
