@@ -12,6 +12,8 @@
 namespace quiddoc {
 
 inline constexpr std::string_view kDumpLineEnd = "\r\n";
+// The end of an attribute's line, its closing bracket and kDumpLineEnd in one piece.
+inline constexpr std::string_view kAttributeLineEnd = "]\r\n";
 
 // The element's line up to its value: "<path>.<name>=".
 template <class TWriter>
@@ -34,8 +36,7 @@ void WriteAttributeLines(TWriter& out, const TXmlNode& node, std::string_view pa
         out.Write(sub->NameView(scratch));
         out.Write("=[");
         out.Write(sub->ValueView(scratch));
-        out.Write("]");
-        out.Write(kDumpLineEnd);
+        out.Write(kAttributeLineEnd);
     }
 }
 
