@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "binxml/BinaryXml.h"
 #include "binxml/MemoryCursor.h"
 #include "binxml/PendingEntries.h"
+#include "binxml/RecordApply.h"
 #include "binxml/RecordFields.h"
 #include "kxStreams/FastMemStream.h"
 #include "kxStreams/MappedMemStream.h"
@@ -16,7 +18,8 @@
 #include "platform/Format.h"
 #include "quiddoc/ContainerNode.h"
 #include "quiddoc/Document.h"
-#include "quiddoc/NodeClasses.h"
+#include "quiddoc/NodeOwnerStore.h"
+#include "quiddoc/StockClassOfKind.h"
 
 namespace quiddoc {
 
@@ -129,7 +132,6 @@ bool TkxBinaryXml::DecodePayload(TStream& stream, int64_t payloadStart, std::str
 
 void TkxBinaryXml::LoadPayload(TkxMemoryCursor& cursor) {
     TQuiddoc& document = RequireDocument();
-    kindFits_.fill(0);
     document.ResetTo(false, false, false);
     size_t used = 0;
     const bool tableLoaded = document.SymbolTable()->LoadEntries(cursor.Here(), cursor.Left(), used);
@@ -218,6 +220,48 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
 
 namespace {
 
+// The layout of the records that nodes of TNode are read from: the same
+// answers as FitsRecordLayout, worked out from the class at compile time.
+template <class TNode>
+constexpr TkxRecordLayout LayoutOfClass() {
+    if constexpr (std::is_base_of_v<TkxQuotedText, TNode>) return TkxRecordLayout::QuotedText;
+    if constexpr (std::is_base_of_v<TkxCharData, TNode>) return TkxRecordLayout::Text;
+    if constexpr (std::is_base_of_v<TkxAttribute, TNode>) return TkxRecordLayout::Attribute;
+    if constexpr (std::is_base_of_v<TkxDocType, TNode>) return TkxRecordLayout::DocType;
+    if constexpr (std::is_base_of_v<TkxElement, TNode>) return TkxRecordLayout::Element;
+    if constexpr (std::is_base_of_v<TkxContainerNode, TNode>) return TkxRecordLayout::Container;
+    return TkxRecordLayout::Unknown;
+}
+
+// The class that loading makes for each kind fits the layout of that kind's
+// records, so the reader needs no class test per node.
+constexpr bool StockClassesFitTheirLayouts() {
+    for (int kind = 0; kind < kNodeKindCount; ++kind) {
+        const TkxRecordLayout layout = RecordLayoutOfKind(static_cast<uint32_t>(kind));
+        const TkxRecordLayout ofClass = WithStockClassOf(
+            static_cast<TkxNodeKind>(kind), []<class TNode>() { return LayoutOfClass<TNode>(); }, layout);
+        if (ofClass != layout) return false;
+    }
+    return true;
+}
+static_assert(StockClassesFitTheirLayouts());
+
+// A node of TNode made straight in arena, the node arena of document.
+template <class TNode>
+TNode* NewNodeIn(TkxNodeArena& arena, TQuiddoc* document) {
+    constexpr bool kTagged = std::is_constructible_v<TNode, TQuiddoc*, internal::TAtArenaSlotStart>;
+    void* slot = kTagged ? arena.Allocate(sizeof(TNode)) : internal::AllocateNodeSlotIn(arena, sizeof(TNode));
+    try {
+        if constexpr (kTagged)
+            return ::new (slot) TNode(document, internal::TAtArenaSlotStart());
+        else
+            return ::new (slot) TNode(document);  // binds its owner, and the owners of the nodes inside it
+    } catch (...) {
+        internal::AbandonNodeSlot(slot);
+        throw;
+    }
+}
+
 // Fields read one by one through the codec, each failure reported.
 struct TCursorFields {
     TkxBinaryXml& Codec;
@@ -228,6 +272,14 @@ struct TCursorFields {
 
 }  // namespace
 
+inline int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
+    const uint32_t reference = ReadCodecCardinal(cursor);
+    // Most references name an id the table holds already.
+    if (reference != 0 && reference - 1 <= static_cast<uint32_t>(document_->SymbolTable()->EntryCount()))
+        return static_cast<int32_t>(reference - 1);
+    return ReadStringRefRest(cursor, reference);
+}
+
 TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, TkxNodeList* siblings,
                                        uint32_t& subNodeCount) {
     subNodeCount = 0;
@@ -235,9 +287,7 @@ TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent
     if (loadFailed_) return nullptr;
     const TkxRecordLayout layout = RecordLayoutOfKind(kind);
     if (layout == TkxRecordLayout::End) return nullptr;
-    const TkxNodeClass* nodeClass =
-        layout == TkxRecordLayout::Unknown ? nullptr : NodeClassOfKind(static_cast<TkxNodeKind>(kind));
-    if (!nodeClass) {
+    if (layout == TkxRecordLayout::Unknown) {
         FailLoad(FormatText("unknown element type %lld", AsNumber(kind)));
         return nullptr;
     }
@@ -246,15 +296,20 @@ TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent
     // leaves no half-filled node behind.
     TkxRecordFields fields;
     TCursorFields source{*this, cursor};
-    ReadRecordFieldsFrom(source, layout, fields);
-    if (loadFailed_) return nullptr;
-    std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
-    if (!KindFitsLayout(kind, *created, layout)) {
-        FailLoad("wrong element type");
-        return nullptr;
-    }
-    ApplyRecordFields(*created, layout, fields);
-    TXmlNode* node = created.get();
+    TkxNodeArena& arena = internal::DocumentNodeArena(*document_);
+    TXmlNode* node = WithStockClassOf(
+        static_cast<TkxNodeKind>(kind),
+        [&]<class TNode>() -> TXmlNode* {
+            constexpr TkxRecordLayout nodeLayout = LayoutOfClass<TNode>();
+            ReadRecordFieldsFrom(source, nodeLayout, fields);
+            if (loadFailed_) return nullptr;
+            TNode* made = NewNodeIn<TNode>(arena, document_);
+            ApplyRecordFields(*made, nodeLayout, fields);
+            return made;
+        },
+        static_cast<TXmlNode*>(nullptr));
+    if (!node) return nullptr;
+    std::unique_ptr<TXmlNode> created(node);
     if (!siblings) return node;  // dropped with created
     siblings->Add(std::move(created));
     node->SetParentNode(parent);
@@ -262,14 +317,7 @@ TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent
     return node;
 }
 
-bool TkxBinaryXml::KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout) {
-    int8_t& fits = kindFits_[kind];
-    if (fits == 0) fits = FitsRecordLayout(node, layout) ? 1 : -1;
-    return fits > 0;
-}
-
-int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
-    const uint32_t reference = ReadCodecCardinal(cursor);
+int32_t TkxBinaryXml::ReadStringRefRest(TkxMemoryCursor& cursor, uint32_t reference) {
     if (loadFailed_) return 0;
     TkxSymbolTable& table = *document_->SymbolTable();  // a load has a document
     if (reference == 0) {
@@ -296,12 +344,8 @@ int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
         }
         return id;
     }
-    const uint32_t id = reference - 1;
-    if (id > static_cast<uint32_t>(table.EntryCount())) {
-        FailLoad("string ID not found");
-        return 0;
-    }
-    return static_cast<int32_t>(id);
+    FailLoad("string ID not found");
+    return 0;
 }
 
 uint32_t TkxBinaryXml::ReadCodecCardinal(TStream& stream) {

@@ -145,9 +145,8 @@ private:
     bool DecodePayload(TStream& stream, int64_t payloadStart, std::string coderName);
     // Reports a cardinal that did not come out whole and answers 0.
     uint32_t FailCardinal(TkxCardinalStep step);
-    // Whether nodes of kind are of the class its layout needs; checked on
-    // the first node of each kind in a load (all come from one factory).
-    bool KindFitsLayout(uint32_t kind, const TXmlNode& node, TkxRecordLayout layout);
+    // ReadStringRef past a reference to an id the table holds.
+    int32_t ReadStringRefRest(TkxMemoryCursor& cursor, uint32_t reference);
 
     // Writing.
     class TIdRenumbering;
@@ -176,8 +175,6 @@ private:
     TQuiddoc* document_ = nullptr;
     std::vector<int32_t> idRemap_;
     bool loadFailed_ = false;
-    // Per kind of the current load: 0 unchecked, 1 fits, -1 does not.
-    std::array<int8_t, kNodeKindCount> kindFits_{};
     // The stream of the current load when it is a mapped file, whose pages
     // are given back as the records are read.
     TkxMappedMemStream* mappedSource_ = nullptr;

@@ -1,7 +1,6 @@
 #include "binxml/RecordFields.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "quiddoc/Attribute.h"
 #include "quiddoc/ContainerNode.h"
@@ -13,8 +12,6 @@ namespace quiddoc {
 
 namespace {
 
-constexpr uint32_t kLowByte = 0xFF;
-
 uint32_t CountField(int count) { return static_cast<uint32_t>(std::max(count, 0)); }
 
 // holder: a quoted literal, or an attribute holding its value.
@@ -23,21 +20,8 @@ TkxValueField QuotedValueOf(const THolder& holder) {
     return {holder.ValueId(), static_cast<uint32_t>(holder.QuoteStyle())};
 }
 
-template <class THolder>
-void StoreQuotedValue(THolder& holder, const TkxValueField& field) {
-    holder.SetValueId(field.ValueId);
-    holder.SetQuoteStyle(static_cast<TkxQuoteStyle>(field.QuoteStyle & kLowByte));
-}
-
 void GatherContainerHead(const TkxContainerNode& container, TkxRecordFields& fields) {
     fields.ValueIndexPlusOne = CountField(container.ValueIndex() + 1);
-}
-
-void ApplyContainerHead(TkxContainerNode& container, const TkxRecordFields& fields) {
-    const uint32_t limit = std::min<uint32_t>(fields.SubNodeCount, std::numeric_limits<int32_t>::max());
-    container.SetHeadCount(static_cast<int32_t>(std::min(fields.HeadCount, limit)));
-    const bool valueInside = fields.ValueIndexPlusOne >= 1 && fields.ValueIndexPlusOne <= limit;
-    container.SetValueIndex(valueInside ? static_cast<int32_t>(fields.ValueIndexPlusOne - 1) : -1);
 }
 
 }  // namespace
@@ -119,38 +103,6 @@ void StoreStringIds(TXmlNode& node, TkxRecordLayout layout, const TkxRecordField
         case TkxRecordLayout::Text:
         case TkxRecordLayout::QuotedText: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;
         case TkxRecordLayout::Container:
-        case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: break;
-    }
-}
-
-void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {
-    switch (layout) {
-        case TkxRecordLayout::Element: {
-            auto& element = static_cast<TkxElement&>(node);
-            ApplyContainerHead(element, fields);
-            element.SetNameId(fields.NameId);
-            element.SetNodeClosingStyle(static_cast<TkxClosingStyle>(fields.ClosingStyle & kLowByte));
-            break;
-        }
-        case TkxRecordLayout::Container: ApplyContainerHead(static_cast<TkxContainerNode&>(node), fields); break;
-        case TkxRecordLayout::DocType: {
-            auto& docType = static_cast<TkxDocType&>(node);
-            ApplyContainerHead(docType, fields);
-            docType.SetNameId(fields.NameId);
-            docType.ExternalId()->SetValueId(fields.ExternalId);
-            StoreQuotedValue(*docType.SystemLiteral(), fields.SystemLiteral);
-            StoreQuotedValue(*docType.PublicLiteral(), fields.PublicLiteral);
-            break;
-        }
-        case TkxRecordLayout::Attribute: {
-            auto& attribute = static_cast<TkxAttribute&>(node);
-            attribute.SetNameId(fields.NameId);
-            StoreQuotedValue(attribute, fields.Value);
-            break;
-        }
-        case TkxRecordLayout::Text: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;
-        case TkxRecordLayout::QuotedText: StoreQuotedValue(static_cast<TkxQuotedText&>(node), fields.Value); break;
         case TkxRecordLayout::End:
         case TkxRecordLayout::Unknown: break;
     }

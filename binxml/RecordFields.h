@@ -108,9 +108,4 @@ void GatherRecordFields(const TXmlNode& node, TkxRecordLayout layout, bool fits,
 // Stores the string ids of fields into node, which must fit the layout.
 void StoreStringIds(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields);
 
-// Stores fields into node, which must fit the layout. HeadCount and the
-// value index are kept within the sub-node count (an index outside gives no
-// value node); closing and quote styles keep their low byte.
-void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields);
-
 }  // namespace quiddoc

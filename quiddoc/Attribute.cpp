@@ -7,8 +7,6 @@ namespace quiddoc {
 
 QUIDDOC_DEFINE_NODE_CLASS(TkxAttribute);
 
-TkxAttribute::TkxAttribute(TQuiddoc* document) : TXmlNode(document) {}
-
 TkxAttribute::~TkxAttribute() {
     if (value_.HoldsLiteral()) delete value_.Literal();
 }

@@ -14,7 +14,8 @@ namespace quiddoc {
 class TkxAttribute : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxAttribute)
 public:
-    explicit TkxAttribute(TQuiddoc* document);
+    explicit TkxAttribute(TQuiddoc* document) : TXmlNode(document) {}
+    TkxAttribute(TQuiddoc* document, internal::TAtArenaSlotStart at) : TXmlNode(document, at) {}
     ~TkxAttribute() override;
 
     std::string GetName() const override { return TextForId(nameId_); }

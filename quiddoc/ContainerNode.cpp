@@ -18,8 +18,6 @@ constexpr const char* kWouldHoldItself = "cannot add a node under itself or unde
 
 }  // namespace
 
-TkxContainerNode::TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
-
 int TkxContainerNode::CountChildren(bool elementsOnly) const {
     int count = 0;
     for (int i = headCount_, n = SubNodeCount(); i < n; ++i) {

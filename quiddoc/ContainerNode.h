@@ -32,7 +32,8 @@ static_assert(ElementChildKinds == 0x0001E01F && SubsetKinds == 0x00003E0C);
 class TkxContainerNode : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxContainerNode)
 public:
-    explicit TkxContainerNode(TQuiddoc* document);
+    explicit TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
+    TkxContainerNode(TQuiddoc* document, internal::TAtArenaSlotStart at) : TXmlNode(document, at) {}
 
     int HeadNodeCount() const override { return headCount_; }
     int ContainerCount() const override;

@@ -15,8 +15,6 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxElement);
 static_assert(sizeof(TkxElement) == 40);
 #endif
 
-TkxElement::TkxElement(TQuiddoc* document) : TkxContainerNode(document) {}
-
 std::string TkxElement::GetValue() const {
     const TXmlNode* valueNode = SubNodeAt(ValueIndex());
     if (!valueNode) return {};

@@ -11,7 +11,8 @@ namespace quiddoc {
 class TkxElement : public TkxContainerNode {
     QUIDDOC_NODE_CLASS(TkxElement)
 public:
-    explicit TkxElement(TQuiddoc* document);
+    explicit TkxElement(TQuiddoc* document) : TkxContainerNode(document) {}
+    TkxElement(TQuiddoc* document, internal::TAtArenaSlotStart at) : TkxContainerNode(document, at) {}
 
     std::string GetName() const override { return TextForId(nameId_); }
     // The value node's value, LF expanded to the document's LineBreakStyle;

@@ -38,18 +38,30 @@ struct TFreshSlot {
 };
 extern constinit thread_local TFreshSlot freshSlot;
 
+// Constructor tag of the library's node classes: the node is made at the
+// start of a slot that its document's arena (DocumentNodeArena) has just
+// handed out, so the block header names its owner and nothing needs to be
+// checked or recorded.
+struct TAtArenaSlotStart {
+    explicit TAtArenaSlotStart() = default;
+};
+
 // The arena of document's nodes (made on first use).
 TkxNodeArena& DocumentNodeArena(TQuiddoc& document);
 // AllocateNodeSlot without document.
 void* AllocateSharedNodeSlot(size_t size);
 
+// A slot for a node of size bytes from arena, the arena of the document the
+// node is made for (DocumentNodeArena).
+inline void* AllocateNodeSlotIn(TkxNodeArena& arena, size_t size) {
+    char* node = static_cast<char*>(arena.Allocate(size));
+    freshSlot = {node, node + size, TkxNodeArena::BlockEpoch(), false};
+    return node;
+}
 // A slot for a node of size bytes: from document's arena, or, without
 // document, from the shared arena with a word in front for the owner.
 inline void* AllocateNodeSlot(size_t size, TQuiddoc* document) {
-    if (!document) return AllocateSharedNodeSlot(size);
-    char* node = static_cast<char*>(DocumentNodeArena(*document).Allocate(size));
-    freshSlot = {node, node + size, TkxNodeArena::BlockEpoch(), false};
-    return node;
+    return document ? AllocateNodeSlotIn(DocumentNodeArena(*document), size) : AllocateSharedNodeSlot(size);
 }
 // Gives back a slot of AllocateNodeSlot; size as asked for.
 void FreeNodeSlot(void* node, size_t size) noexcept;

@@ -14,8 +14,6 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxCharData);
 QUIDDOC_DEFINE_NODE_CLASS(TkxWhiteSpace);
 QUIDDOC_DEFINE_NODE_CLASS(TkxQuotedText);
 
-TkxCharData::TkxCharData(TQuiddoc* document) : TXmlNode(document) {}
-
 std::string TkxCharData::GetValue() const { return ResolveReferences(GetMarkupText(), ResolvesCharRefs()); }
 
 bool TkxCharData::ResolvesCharRefs() const {
@@ -50,8 +48,6 @@ void TkxCharData::CopyOwnFields(const TXmlNode& source) {
     const auto& text = static_cast<const TkxCharData&>(source);
     SetMarkupText(text.TextForId(text.valueId_));
 }
-
-TkxQuotedText::TkxQuotedText(TQuiddoc* document) : TkxCharData(document) {}
 
 void TkxQuotedText::CopyOwnFields(const TXmlNode& source) {
     TkxCharData::CopyOwnFields(source);

@@ -19,7 +19,8 @@ std::string MarkupTextOf(const TXmlNode& node, int32_t id);
 class TkxCharData : public TXmlNode {
     QUIDDOC_NODE_CLASS(TkxCharData)
 public:
-    explicit TkxCharData(TQuiddoc* document);
+    explicit TkxCharData(TQuiddoc* document) : TXmlNode(document) {}
+    TkxCharData(TQuiddoc* document, internal::TAtArenaSlotStart at) : TXmlNode(document, at) {}
 
     // The kind name ("CharData", "WhiteSpace", ...).
     std::string GetName() const override { return KindName(); }
@@ -65,7 +66,8 @@ public:
 class TkxQuotedText : public TkxCharData {
     QUIDDOC_NODE_CLASS(TkxQuotedText)
 public:
-    explicit TkxQuotedText(TQuiddoc* document);
+    explicit TkxQuotedText(TQuiddoc* document) : TkxCharData(document) {}
+    TkxQuotedText(TQuiddoc* document, internal::TAtArenaSlotStart at) : TkxCharData(document, at) {}
 
     // Reads a quoted literal after optional blanks; a missing quote is
     // warned about ("quote char expected at pos %d").

@@ -16,7 +16,6 @@ namespace quiddoc {
 
 namespace {
 
-constexpr const char* kOwnerNotAssigned = "XML owner is not assigned";
 constexpr const char* kCannotSetName = "cannot set name on this type of element";
 constexpr const char* kCannotSetValue = "cannot set value on this type of element";
 constexpr const char* kCannotAddNode = "cannot add node to this type of element";
@@ -79,18 +78,11 @@ bool HoldsNode(const TXmlNode& holder, const TXmlNode& node) {
     return false;
 }
 
-TXmlNode::TXmlNode(TQuiddoc* document) {
-    if (!document) Fail(kOwnerNotAssigned);
-    parent_.SetStore(internal::BindNodeOwner(this, document));
-}
-
 TXmlNode::~TXmlNode() {
     if (parent_.Store() >= TkxOwnerStore::SideTableInArena) internal::UnbindNodeOwner(this);
 }
 
 TDebugComponent* TXmlNode::MessageReceiver() const { return OwningQuiddoc(); }
-
-void* TXmlNode::operator new(size_t size, TQuiddoc* document) { return internal::AllocateNodeSlot(size, document); }
 
 void* TXmlNode::operator new(size_t size) { return internal::AllocateNodeSlot(size, nullptr); }
 

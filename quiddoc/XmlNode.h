@@ -42,6 +42,7 @@ class TXmlNode : public TDebugPersistent {
 public:
     // Fails with "XML owner is not assigned" without a document.
     explicit TXmlNode(TQuiddoc* document);
+    TXmlNode(TQuiddoc* document, internal::TAtArenaSlotStart);
     ~TXmlNode() override;
     TXmlNode(const TXmlNode&) = delete;
     TXmlNode& operator=(const TXmlNode&) = delete;
@@ -249,5 +250,20 @@ private:
     TkxParentLink parent_;  // also tells where the owner document is kept
     int32_t listIndex_ = -1;  // position in the owning TkxNodeList, kept by the list
 };
+
+// Inline: every node of a load passes through both.
+inline TXmlNode::TXmlNode(TQuiddoc* document) {
+    if (!document) Fail("XML owner is not assigned");
+    parent_.SetStore(internal::BindNodeOwner(this, document));
+}
+
+inline TXmlNode::TXmlNode(TQuiddoc* document, internal::TAtArenaSlotStart) {
+    if (!document) Fail("XML owner is not assigned");
+    static_assert(static_cast<int>(TkxOwnerStore::BlockHeader) == 0);  // the link's initial store
+}
+
+inline void* TXmlNode::operator new(size_t size, TQuiddoc* document) {
+    return internal::AllocateNodeSlot(size, document);
+}
 
 }  // namespace quiddoc

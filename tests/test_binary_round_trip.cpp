@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "quiddoc/Quiddoc.h"
@@ -59,6 +60,43 @@ TEST(BinaryRoundTrip, GeneratedDocumentsLoadBackUnchanged) {
         // the same strings are shared and the same ones stand inline.
         ASSERT_EQ(SaveBinary(reader.Doc).size(), bytes.size()) << "seed " << seed;
     }
+}
+
+// Loading makes each node itself, in its document's arena: every kind must
+// come back as its own class, owned by the loading document, and a node the
+// program takes out of the loaded tree must outlive the document.
+TEST(BinaryRoundTrip, LoadedNodesHaveTheirKindsClassAndDocument) {
+    TQuiddoc source;
+    source.LoadFromText(
+        "<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"a.css\"?>\n"
+        "<!DOCTYPE r SYSTEM \"r.dtd\" [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED>"
+        "<!ENTITY e \"x\"><!NOTATION n SYSTEM \"n\">]>\n"
+        "<!-- c --><r a=\"1\"><![CDATA[d]]><?pi x?> text <s/></r>");
+    auto reader = std::make_unique<TQuiddoc>();
+    LoadBinary(*reader, SaveBinary(source));
+
+    std::vector<std::string> classes;
+    for (const TXmlNode* node = source.TopLevelNodes().FirstItem(); node; node = source.NextNode(node))
+        classes.push_back(node->ClassName());
+    ASSERT_GE(classes.size(), 14u);
+    size_t index = 0;
+    for (const TXmlNode* node = reader->TopLevelNodes().FirstItem(); node; node = reader->NextNode(node), ++index) {
+        ASSERT_LT(index, classes.size());
+        EXPECT_EQ(node->ClassName(), classes[index]);
+        EXPECT_EQ(node->OwnerDocument(), reader.get()) << classes[index];
+        if (const auto* docType = dynamic_cast<const TkxDocType*>(node)) {
+            EXPECT_EQ(docType->SystemLiteral()->OwnerDocument(), reader.get());
+            EXPECT_EQ(docType->SystemLiteral()->GetValue(), "r.dtd");
+        }
+    }
+    EXPECT_EQ(index, classes.size());
+
+    TXmlNode* root = reader->TopLevelNodes().LastItem();
+    std::unique_ptr<TXmlNode> kept = root->DetachSubNode(root->SubNodeAt(root->SubNodeCount() - 1));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetName(), "s");
+    reader.reset();
+    EXPECT_EQ(kept->OwnerDocument(), nullptr);
 }
 
 TEST(BinaryRoundTrip, SaveNumbersStringsByUse) {
