@@ -49,16 +49,6 @@ TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
     return forced != csUnset ? forced : NodeClosingStyle();
 }
 
-void TkxContainerNode::SetValueIndex(int32_t index) {
-    const uint32_t stored = index >= -1 && index <= kMaxValueIndex ? static_cast<uint32_t>(index + 1) : 0;
-    valueAndStyle_ = (valueAndStyle_ & ~kValueMask) | stored;
-}
-
-void TkxContainerNode::SetNodeClosingStyle(TkxClosingStyle style) {
-    const uint32_t stored = style <= csSelfClose ? style : csUnset;
-    valueAndStyle_ = (valueAndStyle_ & kValueMask) | (stored << kStyleShift);
-}
-
 void TkxContainerNode::ClearContent() {
     subNodes_.Clear();
     headCount_ = 0;
@@ -84,23 +74,6 @@ void TkxContainerNode::CheckAdoptable(const TXmlNode& node) const {
 int TkxContainerNode::AddSubNode(std::unique_ptr<TXmlNode> node) {
     if (node) CheckAdoptable(*node);
     return AppendMovedSubNode(std::move(node));
-}
-
-int TkxContainerNode::AppendReadSubNode(std::unique_ptr<TXmlNode> node) {
-    if (!HasNodeTrait(this, ntLibraryClass)) return AddSubNode(std::move(node));
-    return AppendMovedSubNode(std::move(node));
-}
-
-void TkxContainerNode::AppendReadAttr(std::unique_ptr<TXmlNode> attribute) {
-    // Reading adds attributes while the head is the whole list: they go at
-    // its end, which moves no entry and no value index.
-    if (!attribute || !HasNodeTrait(this, ntLibraryClass) || headCount_ != subNodes_.Count() ||
-        ValueIndex() >= headCount_) {
-        AddAttr(std::move(attribute));
-        return;
-    }
-    AppendMovedSubNode(std::move(attribute));
-    ++headCount_;
 }
 
 void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) {

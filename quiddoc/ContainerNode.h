@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quiddoc/NodeList.h"
+#include "quiddoc/NodeTraits.h"
 #include "quiddoc/XmlNode.h"
 
 namespace quiddoc {
@@ -64,8 +65,21 @@ public:
     // AddSubNode and AddAttr for a node that reading has just made for this
     // node's document (no sub-nodes, no parent): their checks cannot fail,
     // so a library class skips them; any other class gets its own versions.
-    int AppendReadSubNode(std::unique_ptr<TXmlNode> node);
-    void AppendReadAttr(std::unique_ptr<TXmlNode> attribute);
+    int AppendReadSubNode(std::unique_ptr<TXmlNode> node) {
+        if (!HasNodeTrait(this, ntLibraryClass)) return AddSubNode(std::move(node));
+        return AppendMovedSubNode(std::move(node));
+    }
+    void AppendReadAttr(std::unique_ptr<TXmlNode> attribute) {
+        // Reading adds attributes while the head is the whole list: they go
+        // at its end, which moves no entry and no value index.
+        if (!attribute || !HasNodeTrait(this, ntLibraryClass) || headCount_ != subNodes_.Count() ||
+            ValueIndex() >= headCount_) {
+            AddAttr(std::move(attribute));
+            return;
+        }
+        AppendMovedSubNode(std::move(attribute));
+        ++headCount_;
+    }
     void DeleteSubNode(int index) override;
     // Takes node out unfreed (nullptr when absent); its ParentNode is cleared.
     std::unique_ptr<TXmlNode> DetachSubNode(TXmlNode* node) override;
@@ -106,10 +120,16 @@ public:
     // Index of the sub-node carrying the value, -1 for none. An index that
     // no list can reach (below -1 or above kMaxValueIndex) is kept as -1.
     int32_t ValueIndex() const { return static_cast<int32_t>(valueAndStyle_ & kValueMask) - 1; }
-    void SetValueIndex(int32_t index);
+    void SetValueIndex(int32_t index) {
+        const uint32_t stored = index >= -1 && index <= kMaxValueIndex ? static_cast<uint32_t>(index + 1) : 0;
+        valueAndStyle_ = (valueAndStyle_ & ~kValueMask) | stored;
+    }
     // A value outside csUnset, csEndTag and csSelfClose is kept as csUnset.
     TkxClosingStyle NodeClosingStyle() const { return static_cast<TkxClosingStyle>(valueAndStyle_ >> kStyleShift); }
-    void SetNodeClosingStyle(TkxClosingStyle style);
+    void SetNodeClosingStyle(TkxClosingStyle style) {
+        const uint32_t stored = style <= csSelfClose ? style : csUnset;
+        valueAndStyle_ = (valueAndStyle_ & kValueMask) | (stored << kStyleShift);
+    }
     TkxNodeList& SubNodes() { return subNodes_; }
     const TkxNodeList& SubNodes() const { return subNodes_; }
 

@@ -35,12 +35,6 @@ void TkxNodeList::CheckIndex(int index, int limit) const {
     if (index < 0 || index > limit) throw EListError(FormatText("List index out of bounds (%d)", index));
 }
 
-bool TkxNodeList::InArena(int capacity) { return capacity > 0 && capacity <= kMaxArenaItems; }
-
-size_t TkxNodeList::BytesFor(int capacity) {
-    return sizeof(TItems) + sizeof(TXmlNode*) * static_cast<size_t>(capacity);
-}
-
 void TkxNodeList::FreeItems(TItems* items) noexcept {
     if (!items) return;
     if (InArena(items->Capacity)) {

@@ -20,6 +20,10 @@ class TkxNodeArena;
 
 class TkxNodeList {
 public:
+    // With its header, the largest arena array takes 1 KiB, the largest
+    // slot size that the arena reuses.
+    static constexpr int kMaxArenaItems = 127;
+
     TkxNodeList() = default;
     // Frees every node with its sub-tree, without recursing per nesting level.
     ~TkxNodeList();
@@ -99,8 +103,10 @@ private:
     // Small arrays come from the node arena that holds nearNode, larger ones
     // from the C heap; which one follows from the capacity alone.
     void Resize(int capacity, const TXmlNode* nearNode);
-    static bool InArena(int capacity);
-    static size_t BytesFor(int capacity);
+    static bool InArena(int capacity) { return capacity > 0 && capacity <= kMaxArenaItems; }
+    static size_t BytesFor(int capacity) {
+        return sizeof(TItems) + sizeof(TXmlNode*) * static_cast<size_t>(capacity);
+    }
     static void FreeItems(TItems* items) noexcept;
     // Takes the whole array out of the list, which is left empty.
     TItems* TakeItems() noexcept;
@@ -119,10 +125,6 @@ private:
     }
     // Place when entries shift or the array grows.
     void PlaceShifting(int index, TXmlNode* node);
-
-    // With its header, the largest arena array takes 1 KiB, the largest
-    // slot size that the arena reuses.
-    static constexpr int kMaxArenaItems = 127;
 
     TItems* items_ = nullptr;
 };
