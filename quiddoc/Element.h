@@ -29,6 +29,9 @@ public:
     // Reads the name and the start tag after "<"; true when the start tag
     // ended with ">", so that content and an end tag follow.
     bool ParseStartTag(TkxXmlParser& reader);
+    // Once the element is closed while reading: cuts its sub-node list to the
+    // count, which the reader remembers for the next element of this name.
+    void NoteClosedSize(TkxXmlParser& reader);
     void WriteTo(TStream& stream) const override;
     TkxNodeKind GetKind() const override { return TkxNodeKind::Element; }
     void ParseTextRun(TkxXmlParser& reader) override;

@@ -203,6 +203,49 @@ TEST(SubNodeStorage, WideAndDeepDocumentsLoadAndFree) {
     EXPECT_EQ(doc.RootElement()->SubNodeCount(), 1);
 }
 
+// Reading makes an element's list at the size the last element of its name
+// ended with: whether that guess is too small, right or too large, across
+// the arena limit and with attributes or a self-closing tag, every list
+// holds its nodes in order and is cut to its count once the element closes.
+TEST(SubNodeStorage, ReadListsEndExactWhateverTheSizeOfTheElementBefore) {
+    struct TShape {
+        int attributes;
+        int children;  // -1: self-closing
+    };
+    const std::vector<TShape> shapes = {
+        {0, 1}, {0, 4},   {0, 3},    {2, 5},   {0, 126}, {0, 127}, {0, 128}, {0, 127}, {0, 1000},
+        {1, 2}, {2, -1},  {2, -1},   {3, -1},  {0, 0},   {0, 6},   {0, 1},   {0, 1 << 20}, {0, 1},
+    };
+    std::string text = "<r>";
+    for (const TShape& shape : shapes) {
+        text += "<a";
+        for (int i = 0; i < shape.attributes; ++i) text += " v" + std::to_string(i) + "=\"1\"";
+        if (shape.children < 0) {
+            text += "/>";
+            continue;
+        }
+        text += ">";
+        for (int i = 0; i < shape.children; ++i) text += i % 2 ? "<c/>" : "t<c/>";
+        text += "</a>";
+    }
+    text += "</r>";
+    TQuiddoc doc;
+    doc.LoadFromText(text);
+    const TXmlNode* root = doc.RootElement();
+    ASSERT_EQ(root->SubNodeCount(), static_cast<int>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const TShape& shape = shapes[i];
+        const int children = shape.children < 0 ? 0 : shape.children;
+        // An even child comes with a text before it.
+        const int expected = shape.attributes + children + (children + 1) / 2;
+        const std::string label = "element " + std::to_string(i);
+        const TkxNodeList& list = *root->SubNodeAt(static_cast<int>(i))->SubNodeList();
+        ASSERT_EQ(list.Count(), expected) << label;
+        EXPECT_EQ(list.Capacity(), expected) << label;
+        for (int k = 0; k < list.Count(); ++k) ASSERT_EQ(list.IndexOf(list.NodeAt(k)), k) << label;
+    }
+}
+
 TEST(SymbolStorage, TextsAcrossFullSizeBlocksAndOwnBlocks) {
     TkxSymbolTable table;
     std::vector<std::pair<int32_t, std::string>> texts;

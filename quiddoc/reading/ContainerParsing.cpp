@@ -16,6 +16,7 @@
 #include "quiddoc/DocumentInternals.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/MarkupNodes.h"
+#include "quiddoc/reading/ReadingEvents.h"
 #include "quiddoc/reading/XmlParser.h"
 #include "quiddoc/text/BlankSpans.h"
 
@@ -24,8 +25,6 @@ namespace quiddoc {
 namespace {
 
 const char* NameOrNil(const std::string& name, const TXmlNode* node) { return node ? name.c_str() : "nil"; }
-
-bool IsExactElement(const TXmlNode* node) { return &node->NodeClass() == &TkxElement::ClassInfo; }
 
 // Byte-exact comparison of a container's name with an end-tag name; element
 // names are compared in the string table without a copy.
@@ -64,9 +63,14 @@ private:
     // goes on unless loading stops or the source ended.
     TLoopState ChildParsed(TkxContainerNode& parent, TXmlNode* child, TXmlNode* closedBy, TXmlNode*& result);
     TXmlNode* ReadEndTag(const TOpenNode& open);
+    // Markup of a kind that node cannot hold (or that has no class) ends
+    // node's loop.
+    TLoopState IllegalTag(TkxContainerNode& node, TkxNodeKind kind, TXmlNode*& result);
     bool StopRequested() const { return (document_ && document_->StopLoading()) || reader_.AtEnd(); }
 
     TkxXmlParser& reader_;
+    // The owner of the container and so of every node the loop makes: the
+    // events go to it straight.
     TQuiddoc* document_;
     std::vector<TOpenNode> open_;
 };
@@ -81,7 +85,7 @@ TXmlNode* TkxChildLoop::Run() {
             TkxContainerNode* finished = open_.back().Node;
             open_.pop_back();
             if (open_.empty()) return result;
-            finished->ReportProgress(reader_.SourcePos());
+            FireProgress(document_, reader_.SourcePos());
             if (ChildParsed(*open_.back().Node, finished, result, result) == lsReading) break;
         }
     }
@@ -101,33 +105,29 @@ TkxChildLoop::TLoopState TkxChildLoop::ReadNext(TXmlNode*& result) {
     const char delimiter = reader_.TakeChar();
     if (delimiter == '<') {
         const TkxNodeKind kind = reader_.ClassifyMarkup();
-        const TkxNodeClass* nodeClass = NodeClassOfKind(kind);
-        if (!KindInSet(kind, current.AllowedKinds) || (kind != TkxNodeKind::EndTag && !nodeClass)) {
-            node.EmitMessage(&node, mlWarning,
-                             FormatText("illegal tag (\"%s\") at pos %lld", KindName(kind),
-                                        AsNumber(reader_.SourcePos())));
-            result = nullptr;
-            return lsDone;
-        }
+        if (!KindInSet(kind, current.AllowedKinds)) return IllegalTag(node, kind, result);
         if (kind == TkxNodeKind::EndTag) {
             result = ReadEndTag(current);
             return lsDone;
         }
-        std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
-        TXmlNode* child = created.get();
-        node.AppendReadSubNode(std::move(created));
-        if (kind != TkxNodeKind::Element) node.NotifyNodeCreated(child);
-        TXmlNode* closedBy = child;
-        if (IsExactElement(child)) {
-            auto* element = static_cast<TkxElement*>(child);
+        if (kind == TkxNodeKind::Element) {
+            // Elements are always of the stock class, made without the table.
+            std::unique_ptr<TkxElement> created = TkxElement::Create(document_);
+            TkxElement* element = created.get();
+            node.AppendReadSubNode(std::move(created));
             if (element->ParseStartTag(reader_)) {
                 open_.push_back({element, element, ElementChildKinds});
                 return lsReading;
             }
-        } else {
-            closedBy = child->Parse(reader_);
+            return ChildParsed(node, element, element, result);
         }
-        return ChildParsed(node, child, closedBy, result);
+        const TkxNodeClass* nodeClass = NodeClassOfKind(kind);
+        if (!nodeClass) return IllegalTag(node, kind, result);
+        std::unique_ptr<TXmlNode> created = nodeClass->Create(document_);
+        TXmlNode* child = created.get();
+        node.AppendReadSubNode(std::move(created));
+        FireNodeCreated(document_, child);
+        return ChildParsed(node, child, child->Parse(reader_), result);
     }
     if (delimiter == ']' && node.GetKind() == TkxNodeKind::DocType) {  // end of an internal subset
         result = nullptr;
@@ -138,6 +138,13 @@ TkxChildLoop::TLoopState TkxChildLoop::ReadNext(TXmlNode*& result) {
         return lsDone;
     }
     return lsReading;
+}
+
+TkxChildLoop::TLoopState TkxChildLoop::IllegalTag(TkxContainerNode& node, TkxNodeKind kind, TXmlNode*& result) {
+    node.EmitMessage(&node, mlWarning,
+                     FormatText("illegal tag (\"%s\") at pos %lld", KindName(kind), AsNumber(reader_.SourcePos())));
+    result = nullptr;
+    return lsDone;
 }
 
 TkxChildLoop::TLoopState TkxChildLoop::ChildParsed(TkxContainerNode& parent, TXmlNode* child, TXmlNode* closedBy,
@@ -155,7 +162,7 @@ TkxChildLoop::TLoopState TkxChildLoop::ChildParsed(TkxContainerNode& parent, TXm
         parent.SetValueIndex(parent.IndexOfSubNode(child));
     // The stream reader frees the child (and may pack the string table) in
     // this event: nothing after it may touch the child or hold a table id.
-    parent.NotifyNodeComplete(child);
+    FireNodeComplete(document_, child);
     // A source that ended right after the child is left to ReadNext, which
     // reports the parent as cut short.
     if (document_ && document_->StopLoading()) {
@@ -178,7 +185,10 @@ TXmlNode* TkxChildLoop::ReadEndTag(const TOpenNode& open) {
                                     AsNumber(reader_.SourcePos())));
         if (document_ && document_->MendEndTags()) closed = node.RecoverEndTag(endName);
     }
-    node.SubNodes().ShrinkToFit();
+    if (open.Element)
+        open.Element->NoteClosedSize(reader_);
+    else
+        node.SubNodes().ShrinkToFit();
     return closed;
 }
 

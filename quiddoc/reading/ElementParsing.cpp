@@ -6,6 +6,7 @@
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Element.h"
 #include "quiddoc/TextNodes.h"
+#include "quiddoc/reading/ReadingEvents.h"
 #include "quiddoc/reading/XmlParser.h"
 #include "quiddoc/text/BlankSpans.h"
 
@@ -27,6 +28,7 @@ void ReportIllegalEndTag(TXmlNode& node, TkxXmlParser& reader, char offending) {
 }  // namespace
 
 char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
+    TQuiddoc* const document = OwningQuiddoc();
     while (!reader.AtEnd()) {
         std::string_view blanks;
         const char next = reader.TakeBlanksView(blanks);
@@ -35,7 +37,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
                         FormatText("non-default chardata at line %lld (pos %lld)", AsNumber(reader.SourceLine()),
                                    AsNumber(reader.SourcePos())));
             if (DocKeepsWhitespace()) {
-                auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
+                auto whiteSpace = TkxWhiteSpace::Create(document);
                 TkxWhiteSpace* added = whiteSpace.get();
                 AppendReadSubNode(std::move(whiteSpace));
                 SetHeadCount(HeadCount() + 1);
@@ -50,12 +52,12 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
             continue;
         }
         reader.StepBack();  // next is the first byte of an attribute name
-        auto attribute = TkxAttribute::Create(OwningQuiddoc());
+        auto attribute = TkxAttribute::Create(document);
         TkxAttribute* added = attribute.get();
         AppendReadAttr(std::move(attribute));
-        NotifyNodeCreated(added);
+        FireNodeCreated(document, added);
         added->Parse(reader);
-        NotifyNodeComplete(added);
+        FireNodeComplete(document, added);
     }
     return 0;
 }
@@ -64,7 +66,8 @@ bool TkxElement::ParseStartTag(TkxXmlParser& reader) {
     reader.DiscardConsumed();
     SetValueIndex(-1);
     SetName(TrimBlankSpan(reader.TakeNameView()));
-    NotifyNodeCreated(this);
+    if (const int32_t expected = reader.ListSizeHints().For(NameId()); expected > 0) SubNodes().Reserve(expected, this);
+    FireNodeCreated(OwningQuiddoc(), this);
     const char ending = ParseTagContent(reader);
     SetHeadCount(SubNodeCount());
     switch (ending) {
@@ -73,7 +76,8 @@ bool TkxElement::ParseStartTag(TkxXmlParser& reader) {
             const char next = reader.TakeChar();
             if (next == '>') {
                 SetNodeClosingStyle(csSelfClose);
-                ReportProgress(reader.SourcePos());
+                NoteClosedSize(reader);
+                FireProgress(OwningQuiddoc(), reader.SourcePos());
             } else {
                 ReportIllegalEndTag(*this, reader, next);
             }
@@ -83,40 +87,46 @@ bool TkxElement::ParseStartTag(TkxXmlParser& reader) {
     }
 }
 
+void TkxElement::NoteClosedSize(TkxXmlParser& reader) {
+    TkxNodeList& subNodes = SubNodes();
+    subNodes.ShrinkToFit();
+    if (subNodes.Count() <= TkxNodeList::kMaxArenaItems) reader.ListSizeHints().Note(NameId(), subNodes.Count());
+}
+
 TXmlNode* TkxElement::Parse(TkxXmlParser& reader) {
     if (!ParseStartTag(reader)) return this;
     TXmlNode* closed = ParseSubNodes(reader, ElementChildKinds);
-    ReportProgress(reader.SourcePos());
+    FireProgress(OwningQuiddoc(), reader.SourcePos());
     return closed;
 }
 
 void TkxElement::ParseTextRun(TkxXmlParser& reader) {
     const TkxBlankSpans run = SplitBlankSpans(reader.TakeUntilCharView('<'));
+    TQuiddoc* const document = OwningQuiddoc();
     // Intern all parts before anything is added: the view lives in the
     // reader's buffer.
-    const bool keepBlanks = DocKeepsWhitespace();
+    const bool keepBlanks = !document || document->KeepsWhitespace();
     const int32_t leadingId = keepBlanks ? IdForText(run.Leading) : 0;
     const int32_t coreId = IdForText(run.Core);
     const int32_t trailingId = keepBlanks ? IdForText(run.Trailing) : 0;
 
-    auto appendWhiteSpace = [this](int32_t id) {
-        auto whiteSpace = TkxWhiteSpace::Create(OwningQuiddoc());
+    auto appendWhiteSpace = [this, document](int32_t id) {
+        auto whiteSpace = TkxWhiteSpace::Create(document);
         whiteSpace->SetValueId(id);
         AppendReadSubNode(std::move(whiteSpace));
     };
     if (leadingId != 0) appendWhiteSpace(leadingId);
     if (coreId != 0) {
-        auto text = TkxCharData::Create(OwningQuiddoc());
+        auto text = TkxCharData::Create(document);
         TkxCharData* added = text.get();
         text->SetValueId(coreId);
         const int index = AppendReadSubNode(std::move(text));
         if (ValueIndex() == -1) SetValueIndex(index);
         // The stream reader frees handed-over nodes in these events (never
         // the value node; never packing the table, as trailingId is held).
-        NotifyNodeCreated(added);
-        NotifyNodeComplete(added);
+        FireNodeCreated(document, added);
+        FireNodeComplete(document, added);
     }
     if (trailingId != 0) appendWhiteSpace(trailingId);
 }
-
 }  // namespace quiddoc

@@ -17,6 +17,7 @@
 #include "platform/Stream.h"
 #include "quiddoc/NodeKind.h"
 #include "quiddoc/reading/ByteScans.h"
+#include "quiddoc/reading/ListSizeHints.h"
 #include "quiddoc/text/Encodings.h"
 #include "quiddoc/text/TextEncoding.h"
 
@@ -52,6 +53,9 @@ public:
     // Converts the latest raw chunk again with the current SourceEncoding and
     // the given code page; its text replaces the old one. The cursor stays.
     void SwitchCodePage(int32_t codePage);
+
+    // The sizes that elements read from this source were closed with.
+    TkxListSizeHints& ListSizeHints() { return listSizeHints_; }
 
     // ---- Reading; a byte is taken when the cursor moves past it ----
 
@@ -272,6 +276,7 @@ private:
     // Line feeds counted before lineCountIndex_ (SourceLine resumes there).
     int64_t lineCountIndex_ = 0;
     int64_t lineCount_ = 0;
+    TkxListSizeHints listSizeHints_;
 };
 
 }  // namespace quiddoc
