@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "quiddoc/text/BlankSpans.h"
 #include "quiddoc/text/ByteSearch.h"
 #include "quiddoc/text/TextHelpers.h"
 #include "quiddoc/text/TextRuns.h"
@@ -99,6 +100,36 @@ TEST(ByteSearch, FindsTheFirstOfEitherByte) {
     }
     EXPECT_EQ(FindEitherByte("abc\xff\x80", 0, '\x80', '\x80'), 4u);  // bytes above 0x7f
     EXPECT_EQ(FindEitherByte("\x7f\x81\x01", 0, '\x80', '\x80'), 3u);
+}
+
+// Splitting off the blanks (bytes up to 0x20) at both ends of texts of every
+// size class the word scans meet, with the core's bounds at either end and
+// inside, made of the bytes next to the blank limit and above 0x7f.
+TEST(ByteSearch, SplitsBlanksOffBothEnds) {
+    const char blanks[] = {' ', '\t', '\n', '\0', '\x1f'};
+    const char others[] = {'!', '\x7f', '\x80', '\xff', 'a'};
+    for (size_t size : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{8},
+                        size_t{9}, size_t{15}, size_t{16}, size_t{17}, size_t{4095}, size_t{4096}, size_t{4097},
+                        (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1}) {
+        std::string text(size, ' ');
+        for (size_t i = 0; i < size; ++i) text[i] = blanks[i % 5];
+        const TkxBlankSpans allBlank = SplitBlankSpans(text);
+        EXPECT_EQ(allBlank.Leading.size(), size);
+        EXPECT_TRUE(allBlank.Core.empty() && allBlank.Trailing.empty()) << size;
+        for (size_t first : {size_t{0}, size_t{1}, size / 2, size - 1}) {
+            for (size_t last : {first, first + 1, size - 2, size - 1}) {
+                if (first >= size || last >= size || last < first) continue;
+                std::string cut = text;
+                cut[first] = others[first % 5];
+                cut[last] = others[last % 5];
+                const TkxBlankSpans spans = SplitBlankSpans(cut);
+                EXPECT_EQ(spans.Leading.size(), first) << size << " " << first << " " << last;
+                EXPECT_EQ(spans.Core.size(), last + 1 - first) << size << " " << first << " " << last;
+                EXPECT_EQ(spans.Trailing.size(), size - 1 - last) << size << " " << first << " " << last;
+                EXPECT_EQ(spans.Core.data(), cut.data() + first);
+            }
+        }
+    }
 }
 
 }  // namespace

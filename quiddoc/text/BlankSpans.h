@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "quiddoc/text/ByteSearch.h"
 #include "quiddoc/text/TextHelpers.h"
 
 namespace quiddoc {
@@ -17,10 +18,11 @@ struct TkxBlankSpans {
 };
 
 inline TkxBlankSpans SplitBlankSpans(std::string_view text) {
+    // Most names and texts start and end with no blank: one byte tells.
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    if (begin < end && IsBlank(text[begin])) begin = FirstNonBlankByte(text);
+    if (end > begin && IsBlank(text[end - 1])) end = begin + EndOfNonBlankBytes(text.substr(begin));
     return {text.substr(0, begin), text.substr(begin, end - begin), text.substr(end)};
 }
 

@@ -2,7 +2,8 @@
 // a time with SSE2 where the target has it (every x86-64), eight at a time
 // in a machine word elsewhere and for shorter runs, four to seven bytes in
 // one word made of two overlapping halves. Nothing at or past the end of the
-// text is read.
+// text is read. The same words find the first and the last byte that is no
+// blank.
 #pragma once
 
 #include <bit>
@@ -44,6 +45,16 @@ inline uint64_t LoadHalfWord(const char* p) {
     if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
     return half;
 }
+
+// The bytes of word above 0x20 (the bytes that are no blanks), as their
+// high bits; exact in every byte, as no sum carries into the next.
+inline uint64_t NonBlankBytes(uint64_t word) {
+    return (((word & ~kHighBits) + 0x5F5F5F5F5F5F5F5Full) | word) & kHighBits;
+}
+
+// Bytes 0 to 3 of the result are the first four bytes at p, bytes 4 to 7
+// the last four of the n (4 to 7) bytes there.
+inline uint64_t LoadEnds(const char* p, size_t n) { return LoadHalfWord(p) | LoadHalfWord(p + n - 4) << 32; }
 
 }  // namespace bytesearch
 
@@ -97,6 +108,56 @@ inline size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
     for (const char* end = begin + size; p < end; ++p)
         if (*p == a || *p == b) return static_cast<size_t>(p - begin);
     return size;
+}
+
+// The index of the first byte of text above 0x20 (no blank); text.size()
+// when every byte is a blank. Eight bytes at a time, the last word
+// overlapping the one before it.
+inline size_t FirstNonBlankByte(std::string_view text) {
+    using namespace bytesearch;
+    const char* const p = text.data();
+    const size_t size = text.size();
+    if (size >= 8) {
+        for (size_t at = 0;; at += 8) {
+            if (at > size - 8) at = size - 8;
+            if (const uint64_t hits = NonBlankBytes(LoadWord(p + at)))
+                return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+            if (at == size - 8) return size;
+        }
+    }
+    if (size >= 4) {
+        const uint64_t hits = NonBlankBytes(LoadEnds(p, size));
+        if (!hits) return size;
+        const size_t byte = static_cast<size_t>(std::countr_zero(hits)) / 8;
+        return byte < 4 ? byte : size - 4 + (byte - 4);
+    }
+    for (size_t at = 0; at < size; ++at)
+        if (static_cast<unsigned char>(p[at]) > 0x20) return at;
+    return size;
+}
+
+// One past the last byte of text above 0x20; 0 when every byte is a blank.
+inline size_t EndOfNonBlankBytes(std::string_view text) {
+    using namespace bytesearch;
+    const char* const p = text.data();
+    const size_t size = text.size();
+    auto lastHit = [](uint64_t hits) { return static_cast<size_t>(63 - std::countl_zero(hits)) / 8; };
+    if (size >= 8) {
+        for (size_t end = size;; end -= 8) {  // the word before end
+            if (end < 8) end = 8;
+            if (const uint64_t hits = NonBlankBytes(LoadWord(p + end - 8))) return end - 8 + lastHit(hits) + 1;
+            if (end == 8) return 0;
+        }
+    }
+    if (size >= 4) {
+        const uint64_t hits = NonBlankBytes(LoadEnds(p, size));
+        if (!hits) return 0;
+        const size_t byte = lastHit(hits);
+        return (byte >= 4 ? size - 4 + (byte - 4) : byte) + 1;
+    }
+    for (size_t end = size; end > 0; --end)
+        if (static_cast<unsigned char>(p[end - 1]) > 0x20) return end;
+    return 0;
 }
 
 // The first a or b in [p, end); end when there is none.

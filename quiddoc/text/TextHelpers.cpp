@@ -13,7 +13,16 @@ std::string TrimBlanks(std::string text) {
 }
 
 std::string TrimBlanksWithFlag(std::string text, bool& trimmed) {
+    // GCC 12 takes the blank scan's byte reads, inlined into TrimBlanks over
+    // a moved string, for reads of its uninitialised short-string buffer.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     const TkxBlankSpans spans = SplitBlankSpans(text);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     trimmed = spans.Core.size() < text.size();
     if (trimmed) {
         const size_t coreStart = spans.Leading.size();
