@@ -214,44 +214,53 @@ TXmlNode* TkxNodeList::LastOfLevel(const TXmlNode* node) const {
     return LastItem();
 }
 
-namespace {
-
-// The sub-node list behind node's sub-node operations when its class is one
-// of the library's own with those operations unchanged; otherwise nullptr,
-// and known tells whether the node is known to hold no sub-nodes at all.
-const TkxNodeList* StockSubNodes(const TXmlNode* node, bool& known) {
-    const uint32_t traits = NodeTraits(node);
-    known = (traits & (ntExactElement | ntExactAttribute | ntStockText)) != 0;
-    return (traits & ntExactElement) ? static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList()
-                                     : nullptr;
+bool TkxNodeList::NextInStockParent(const TXmlNode* parent, const TXmlNode* node, TXmlNode*& next) {
+    // The entry at the node's own index is the node unless a list of
+    // another class holds it.
+    if (!(NodeTraits(parent) & ntExactElement)) return false;
+    TItems* const items = static_cast<const TkxContainerNode*>(parent)->TkxContainerNode::SubNodeList()->items_;
+    const auto index = static_cast<uint32_t>(node->listIndex_);  // -1 fails the bound below
+    if (!items || index >= static_cast<uint32_t>(items->Count) || items->Entries()[index] != node) return false;
+    next = index + 1 < static_cast<uint32_t>(items->Count) ? items->Entries()[index + 1] : nullptr;
+    return true;
 }
 
-}  // namespace
-
 TXmlNode* TkxNodeList::NextInTree(const TXmlNode* node) const {
-    if (!node) return nullptr;
-    // The library's own classes are stepped through their lists directly;
-    // any other class answers through its virtual operations.
-    bool known = false;
-    if (const TkxNodeList* subNodes = StockSubNodes(node, known)) {
-        if (TXmlNode* first = subNodes->FirstItem()) return first;
-    } else if (!known && node->SubNodeCount() > 0) {
-        return node->SubNodeAt(0);
+    // The steps between the library's own nodes make no call, so the walk
+    // pays no frame for them: into an element's first sub-node, or on to the
+    // entry after the node in its parent element's list, climbing while it
+    // is the last. Any other step is left to the general forms.
+    const uint32_t traits = NodeTraits(node);
+    if (traits & ntExactElement) {
+        if (TXmlNode* first = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList()->FirstItem())
+            return first;
+    } else if (!(traits & (ntExactAttribute | ntStockText))) {
+        return NextInTreeOfAnyClass(node);
     }
+    for (const TXmlNode* current = node;;) {
+        const TXmlNode* parent = current->ParentNode();
+        TXmlNode* next;
+        if (!NextInStockParent(parent, current, next)) return NextAfterSubTree(current);
+        if (next) return next;
+        current = parent;
+    }
+}
+
+[[gnu::noinline]] TXmlNode* TkxNodeList::NextInTreeOfAnyClass(const TXmlNode* node) const {
+    if (!node) return nullptr;
+    if (node->SubNodeCount() > 0) return node->SubNodeAt(0);
+    return NextAfterSubTree(node);
+}
+
+[[gnu::noinline]] TXmlNode* TkxNodeList::NextAfterSubTree(const TXmlNode* node) const {
     for (const TXmlNode* current = node; current;) {
         const TXmlNode* parent = current->ParentNode();
-        // The entry at the node's own index is the node unless a list of
-        // another class holds it.
-        if (const TkxNodeList* siblings = parent ? StockSubNodes(parent, known) : nullptr) {
-            TItems* const items = siblings->items_;
-            const auto index = static_cast<uint32_t>(current->listIndex_);  // -1 fails the bound below
-            if (items && index < static_cast<uint32_t>(items->Count) && items->Entries()[index] == current) {
-                if (index + 1 < static_cast<uint32_t>(items->Count)) return items->Entries()[index + 1];
-                current = parent;
-                continue;
-            }
+        TXmlNode* next;
+        if (NextInStockParent(parent, current, next)) {
+            if (next) return next;
+        } else if (current != LastOfLevel(current)) {
+            return SiblingAfter(current);
         }
-        if (current != LastOfLevel(current)) return SiblingAfter(current);
         current = parent;
     }
     return nullptr;

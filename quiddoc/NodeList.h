@@ -125,6 +125,16 @@ private:
     }
     // Place when entries shift or the array grows.
     void PlaceShifting(int index, TXmlNode* node);
+    // When parent is exactly a TkxElement whose list holds node at node's
+    // own index: true, with the entry after node in next (nullptr after the
+    // last). False for any other parent, nullptr included.
+    static bool NextInStockParent(const TXmlNode* parent, const TXmlNode* node, TXmlNode*& next);
+    // NextInTree for a node of a class other than the library's own, or
+    // nullptr.
+    TXmlNode* NextInTreeOfAnyClass(const TXmlNode* node) const;
+    // The successor of node's last descendant: the next sibling of node or
+    // of its nearest ancestor that has one.
+    TXmlNode* NextAfterSubTree(const TXmlNode* node) const;
 
     TItems* items_ = nullptr;
 };
