@@ -13,7 +13,8 @@ public:
     explicit TSubNodeArray(const TXmlNode& node) : node_(&node) {
         if (NodeTraits(&node) & ntExactElement) {
             const TkxNodeList* list = static_cast<const TkxContainerNode&>(node).TkxContainerNode::SubNodeList();
-            items_ = list->begin();
+            items_ = list->Entries();
+            inList_ = true;
             count_ = list->Count();
         } else {
             count_ = node.SubNodeCount();
@@ -22,11 +23,12 @@ public:
 
     int Count() const { return count_; }
     // The sub-node at index 0..Count-1.
-    TXmlNode* At(int index) const { return items_ ? items_[index] : node_->SubNodeAt(index); }
+    TXmlNode* At(int index) const { return inList_ ? items_[index] : node_->SubNodeAt(index); }
 
 private:
     const TXmlNode* node_;
-    TXmlNode* const* items_ = nullptr;
+    TkxNodeList::TEntries items_;
+    bool inList_ = false;
     int count_ = 0;
 };
 

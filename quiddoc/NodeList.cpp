@@ -28,17 +28,17 @@ TXmlNode* TkxNodeList::FirstOfKind(TkxNodeKind kind) const {
 int TkxNodeList::IndexOf(const TXmlNode* node) const {
     if (!node) return -1;
     int index = node->listIndex_;
-    return index >= 0 && index < Count() && items_->Entries()[index] == node ? index : -1;
+    return index >= 0 && index < Count() && EntryAt(items_, index) == node ? index : -1;
 }
 
 void TkxNodeList::CheckIndex(int index, int limit) const {
     if (index < 0 || index > limit) throw EListError(FormatText("List index out of bounds (%d)", index));
 }
 
-void TkxNodeList::FreeItems(TItems* items) noexcept {
+inline void TkxNodeList::FreeItems(TItems* items) noexcept {
     if (!items) return;
-    if (InArena(items->Capacity)) {
-        TkxNodeArena::Free(items, BytesFor(items->Capacity));
+    if (InArena(items->Capacity())) {
+        TkxNodeArena::Free(items, BytesFor(items->Capacity(), items->Wide()));
     } else {
         std::free(items);
     }
@@ -46,47 +46,82 @@ void TkxNodeList::FreeItems(TItems* items) noexcept {
 
 TkxNodeList::TItems* TkxNodeList::TakeItems() noexcept { return std::exchange(items_, nullptr); }
 
-void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
-    const int count = Count();
-    TItems* moved = nullptr;
+TkxNodeList::TItems* TkxNodeList::AllocateItems(int capacity, bool wide, const TXmlNode* nearNode) {
+    TItems* items;
     if (InArena(capacity)) {
         // A node from a program's own operator new lies in no arena.
         TkxNodeArena& arena = nearNode->parent_.Store() == TkxOwnerStore::SideTable ? TkxNodeArena::Shared()
                                                                                    : TkxNodeArena::Of(nearNode);
-        moved = static_cast<TItems*>(arena.Allocate(BytesFor(capacity)));
-    } else if (items_ && !InArena(items_->Capacity)) {
-        void* grown = std::realloc(items_, BytesFor(capacity));
+        items = static_cast<TItems*>(arena.Allocate(BytesFor(capacity, wide)));
+    } else {
+        items = static_cast<TItems*>(std::malloc(BytesFor(capacity, wide)));
+        if (!items) throw std::bad_alloc();
+    }
+    items->CapacityAndForm = static_cast<uint32_t>(capacity) | (wide ? kWideForm : 0);
+    return items;
+}
+
+void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
+    const bool wide = HoldsPointers();
+    if (!InArena(capacity) && items_ && !InArena(items_->Capacity())) {
+        void* grown = std::realloc(items_, BytesFor(capacity, wide));
         if (!grown) throw std::bad_alloc();
         items_ = static_cast<TItems*>(grown);
-        items_->Capacity = capacity;
+        items_->CapacityAndForm = static_cast<uint32_t>(capacity) | (wide ? kWideForm : 0);
         return;
-    } else {
-        moved = static_cast<TItems*>(std::malloc(BytesFor(capacity)));
-        if (!moved) throw std::bad_alloc();
     }
+    TItems* moved = AllocateItems(capacity, wide, nearNode);
+    const int count = Count();
     moved->Count = count;
-    moved->Capacity = capacity;
-    if (count > 0) std::memcpy(moved->Entries(), items_->Entries(), sizeof(TXmlNode*) * static_cast<size_t>(count));
+    if (count > 0) std::memcpy(moved + 1, items_ + 1, BytesFor(count, wide) - sizeof(TItems));
     FreeItems(items_);
     items_ = moved;
 }
 
+void TkxNodeList::Widen(int capacity, const TXmlNode* nearNode) {
+    TItems* moved = AllocateItems(capacity, true, nearNode);
+    const int count = Count();
+    moved->Count = count;
+    for (int i = 0; i < count; ++i) moved->Pointers()[i] = NodeAtOffset(Base(), items_->Offsets()[i]);
+    FreeItems(items_);
+    items_ = moved;
+}
+
+void TkxNodeList::SetEntry(int index, TXmlNode* node) {
+    if (items_->Wide()) {
+        items_->Pointers()[index] = node;
+    } else {
+        [[maybe_unused]] const bool near = OffsetOf(node, items_->Offsets()[index]);
+    }
+}
+
 void TkxNodeList::Renumber(int from, int to) {
-    TXmlNode** entries = items_->Entries();
+    const TEntries entries = EntriesOf(items_);
     for (int i = from; i < to; ++i) entries[i]->listIndex_ = i;
 }
 
 void TkxNodeList::PlaceShifting(int index, TXmlNode* node) {
     const int count = Count();
-    if (count == Capacity()) {
+    int capacity = Capacity();
+    if (count == capacity) {
         if (count == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
         const int64_t grown = count < 4 ? 4 : count + int64_t{count} / 2;
-        Resize(static_cast<int>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())), node);
+        capacity = static_cast<int>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max()));
     }
-    TXmlNode** entries = items_->Entries();
-    if (index < count)
-        std::memmove(entries + index + 1, entries + index, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
-    entries[index] = node;
+    int32_t offset;
+    if (!HoldsPointers() && !OffsetOf(node, offset)) {
+        Widen(capacity, node);
+    } else if (capacity != Capacity()) {
+        Resize(capacity, node);
+    }
+    const bool wide = items_->Wide();
+    if (index < count) {
+        const size_t entrySize = wide ? sizeof(TXmlNode*) : sizeof(int32_t);
+        char* entries = reinterpret_cast<char*>(items_ + 1);
+        std::memmove(entries + (index + 1) * entrySize, entries + index * entrySize,
+                     entrySize * static_cast<size_t>(count - index));
+    }
+    SetEntry(index, node);
     node->parent_ = nullptr;  // a holding container sets itself afterwards
     items_->Count = count + 1;
     Renumber(index, count + 1);
@@ -101,7 +136,7 @@ void TkxNodeList::Insert(int index, std::unique_ptr<TXmlNode> node) {
 
 void TkxNodeList::Delete(int index) {
     CheckIndex(index, Count() - 1);
-    std::unique_ptr<TXmlNode> node = Extract(items_->Entries()[index]);
+    std::unique_ptr<TXmlNode> node = Extract(EntryAt(items_, index));
 }
 
 void TkxNodeList::Remove(TXmlNode* node) {
@@ -111,9 +146,11 @@ void TkxNodeList::Remove(TXmlNode* node) {
 std::unique_ptr<TXmlNode> TkxNodeList::Extract(TXmlNode* node) {
     int index = IndexOf(node);
     if (index < 0) return nullptr;
-    TXmlNode** entries = items_->Entries();
+    const size_t entrySize = items_->Wide() ? sizeof(TXmlNode*) : sizeof(int32_t);
+    char* entries = reinterpret_cast<char*>(items_ + 1);
     const int count = --items_->Count;
-    std::memmove(entries + index, entries + index + 1, sizeof(TXmlNode*) * static_cast<size_t>(count - index));
+    std::memmove(entries + index * entrySize, entries + (index + 1) * entrySize,
+                 entrySize * static_cast<size_t>(count - index));
     Renumber(index, count);
     node->listIndex_ = -1;
     return std::unique_ptr<TXmlNode>(node);
@@ -122,26 +159,27 @@ std::unique_ptr<TXmlNode> TkxNodeList::Extract(TXmlNode* node) {
 void TkxNodeList::Exchange(int index1, int index2) {
     CheckIndex(index1, Count() - 1);
     CheckIndex(index2, Count() - 1);
-    TXmlNode** entries = items_->Entries();
-    std::swap(entries[index1], entries[index2]);
-    entries[index1]->listIndex_ = index1;
-    entries[index2]->listIndex_ = index2;
+    TXmlNode* first = EntryAt(items_, index1);
+    TXmlNode* second = EntryAt(items_, index2);
+    SetEntry(index1, second);
+    SetEntry(index2, first);
+    second->listIndex_ = index1;
+    first->listIndex_ = index2;
 }
 
 void TkxNodeList::Clear() {
-    TItems* items = TakeItems();
-    if (!items) return;
+    if (!items_) return;
     // Sub-trees are freed from an explicit work list: a container's sub-nodes
     // are taken out of it before it is deleted, so deleting never nests.
-    std::vector<TXmlNode*> work(items->Entries(), items->Entries() + items->Count);
-    FreeItems(items);
+    std::vector<TXmlNode*> work(begin(), end());
+    FreeItems(TakeItems());
     while (!work.empty()) {
         TXmlNode* node = work.back();
         work.pop_back();
         if (TkxNodeList* sub = node->SubNodeList()) {
-            if (TItems* subItems = sub->TakeItems()) {
-                work.insert(work.end(), subItems->Entries(), subItems->Entries() + subItems->Count);
-                FreeItems(subItems);
+            if (sub->items_) {
+                work.insert(work.end(), sub->begin(), sub->end());
+                FreeItems(sub->TakeItems());
             }
         }
         delete node;
@@ -152,27 +190,36 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     int64_t slots = 0;
     std::vector<TItems*> heapArrays;
     std::vector<const TkxNodeList*> work{this};
+    const auto admits = [&arena, &slots, &work](const TXmlNode* node) {
+        const uint32_t traits = NodeTraits(node);
+        // A node whose owner sits in the side table needs its destructor.
+        if (!(traits & ntLibraryClass) || node->parent_.Store() != TkxOwnerStore::BlockHeader ||
+            &TkxNodeArena::Of(node) != &arena)
+            return false;
+        ++slots;
+        if (traits & ntContainer) {
+            const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
+            if (sub->items_) work.push_back(sub);
+        }
+        return true;
+    };
     while (!work.empty()) {
         const TkxNodeList* list = work.back();
         work.pop_back();
         if (!list->items_) continue;  // the document's own list may be empty
-        if (InArena(list->items_->Capacity)) {
+        if (InArena(list->items_->Capacity())) {
             if (&TkxNodeArena::Of(list->items_) != &arena) return false;
             ++slots;
         } else {
             heapArrays.push_back(list->items_);
         }
-        for (const TXmlNode* node : *list) {
-            const uint32_t traits = NodeTraits(node);
-            // A node whose owner sits in the side table needs its destructor.
-            if (!(traits & ntLibraryClass) || node->parent_.Store() != TkxOwnerStore::BlockHeader ||
-                &TkxNodeArena::Of(node) != &arena)
-                return false;
-            ++slots;
-            if (traits & ntContainer) {
-                const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
-                if (sub->items_) work.push_back(sub);
-            }
+        TItems* const items = list->items_;
+        if (items->Wide()) {
+            for (int i = 0; i < items->Count; ++i)
+                if (!admits(items->Pointers()[i])) return false;
+        } else {
+            for (int i = 0; i < items->Count; ++i)
+                if (!admits(NodeAtOffset(list->Base(), items->Offsets()[i]))) return false;
         }
     }
     if (slots != arena.LiveSlots()) return false;
@@ -190,7 +237,7 @@ void TkxNodeList::ShrinkToFit() {
         return;
     }
     try {
-        Resize(count, items_->Entries()[0]);
+        Resize(count, EntryAt(items_, 0));
     } catch (const std::bad_alloc&) {
         // The larger array still serves.
     }
@@ -218,10 +265,18 @@ bool TkxNodeList::NextInStockParent(const TXmlNode* parent, const TXmlNode* node
     // The entry at the node's own index is the node unless a list of
     // another class holds it.
     if (!(NodeTraits(parent) & ntExactElement)) return false;
-    TItems* const items = static_cast<const TkxContainerNode*>(parent)->TkxContainerNode::SubNodeList()->items_;
+    const TkxNodeList* siblings = static_cast<const TkxContainerNode*>(parent)->TkxContainerNode::SubNodeList();
+    TItems* const items = siblings->items_;
     const auto index = static_cast<uint32_t>(node->listIndex_);  // -1 fails the bound below
-    if (!items || index >= static_cast<uint32_t>(items->Count) || items->Entries()[index] != node) return false;
-    next = index + 1 < static_cast<uint32_t>(items->Count) ? items->Entries()[index + 1] : nullptr;
+    if (!items || index >= static_cast<uint32_t>(items->Count)) return false;
+    if (items->Wide()) {
+        if (items->Pointers()[index] != node) return false;
+        next = index + 1 < static_cast<uint32_t>(items->Count) ? items->Pointers()[index + 1] : nullptr;
+        return true;
+    }
+    const int32_t* offsets = items->Offsets();
+    if (NodeAtOffset(siblings->Base(), offsets[index]) != node) return false;
+    next = index + 1 < static_cast<uint32_t>(items->Count) ? NodeAtOffset(siblings->Base(), offsets[index + 1]) : nullptr;
     return true;
 }
 

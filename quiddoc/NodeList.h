@@ -4,10 +4,19 @@
 // only once the list has held a node. The array grows by half (at least to
 // 4) and is cut to the count by ShrinkToFit; arrays of up to kMaxArenaItems
 // entries live in the node arena beside the nodes.
+//
+// An entry takes 4 bytes while every node of the list lies within 16 GiB of
+// the list itself (the nodes of a container in its document's arena): it is
+// the node's distance from the list in 8-byte steps, nodes and lists being
+// 8-byte aligned. A list that is given a node further away (a node on the
+// stack under a list in the arena, the document's own list) turns into an
+// array of plain pointers until its array is freed (cleared, or cut to
+// nothing).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/UniquePtr.h"
 #include "quiddoc/NodeKind.h"
@@ -19,10 +28,64 @@ class TXmlNode;
 class TkxNodeArena;
 
 class TkxNodeList {
+    struct TItems;
+
 public:
-    // With its header, the largest arena array takes 1 KiB, the largest
-    // slot size that the arena reuses.
+    // With its header, the largest arena array of pointers takes 1 KiB, the
+    // largest slot size that the arena reuses.
     static constexpr int kMaxArenaItems = 127;
+
+    // The entries of a list in place, for loops that read them by index; it
+    // stays valid until the list changes.
+    class TEntries {
+    public:
+        TEntries() = default;
+        TXmlNode* operator[](int index) const {
+            return wide_ ? static_cast<TXmlNode* const*>(array_)[index]
+                         : NodeAtOffset(base_, static_cast<const int32_t*>(array_)[index]);
+        }
+        // Where the entries lie (for prefetching); nullptr for no entries.
+        const void* Address() const { return array_; }
+
+    private:
+        friend class TkxNodeList;
+        TEntries(const void* array, uintptr_t base, bool wide) : array_(array), base_(base), wide_(wide) {}
+
+        const void* array_ = nullptr;
+        uintptr_t base_ = 0;
+        bool wide_ = false;
+    };
+
+    // A forward iterator over the nodes (for range loops).
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TXmlNode*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TXmlNode* const*;
+        using reference = TXmlNode*;
+
+        TIterator() = default;
+        TXmlNode* operator*() const { return entries_[index_]; }
+        TIterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        TIterator operator++(int) {
+            TIterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const TIterator& other) const { return index_ == other.index_; }
+        bool operator!=(const TIterator& other) const { return index_ != other.index_; }
+
+    private:
+        friend class TkxNodeList;
+        TIterator(TEntries entries, int index) : entries_(entries), index_(index) {}
+
+        TEntries entries_;
+        int index_ = 0;
+    };
 
     TkxNodeList() = default;
     // Frees every node with its sub-tree, without recursing per nesting level.
@@ -31,11 +94,11 @@ public:
     TkxNodeList& operator=(const TkxNodeList&) = delete;
 
     int Count() const { return items_ ? items_->Count : 0; }
-    int Capacity() const { return items_ ? items_->Capacity : 0; }
+    int Capacity() const { return items_ ? items_->Capacity() : 0; }
 
     // The node at index; nullptr outside 0..Count-1 (never fails).
     TXmlNode* NodeAt(int index) const {
-        return index >= 0 && index < Count() ? items_->Entries()[index] : nullptr;
+        return index >= 0 && index < Count() ? EntryAt(items_, index) : nullptr;
     }
     TXmlNode* FirstItem() const { return NodeAt(0); }
     TXmlNode* LastItem() const { return NodeAt(Count() - 1); }
@@ -77,6 +140,9 @@ public:
     // whose length is known before its nodes come; nearNode is a node of the
     // arena that a small array is cut from.
     void Reserve(int capacity, const TXmlNode* nearNode);
+    // Whether the entries are plain pointers (some node lies too far from
+    // the list for the short form).
+    bool HoldsPointers() const { return items_ && items_->Wide(); }
 
     // Document-order traversal. SiblingAfter fails with "index must be >= 0"
     // for a node without parent that is not in this list.
@@ -86,26 +152,52 @@ public:
     // or of its nearest ancestor that has one; nullptr after the last node.
     TXmlNode* NextInTree(const TXmlNode* node) const;
 
-    TXmlNode* const* begin() const { return items_ ? items_->Entries() : nullptr; }
-    TXmlNode* const* end() const { return items_ ? items_->Entries() + items_->Count : nullptr; }
+    TEntries Entries() const { return items_ ? EntriesOf(items_) : TEntries(); }
+    TIterator begin() const { return TIterator(Entries(), 0); }
+    TIterator end() const { return TIterator(Entries(), Count()); }
 
 private:
-    // The entry array with its count and capacity in front of it.
+    // The entry array with its count and capacity in front of it; the top
+    // bit of the capacity word marks an array of pointers.
     struct TItems {
         int32_t Count;
-        int32_t Capacity;
-        TXmlNode** Entries() { return reinterpret_cast<TXmlNode**>(this + 1); }
+        uint32_t CapacityAndForm;
+        int Capacity() const { return static_cast<int>(CapacityAndForm & ~kWideForm); }
+        bool Wide() const { return (CapacityAndForm & kWideForm) != 0; }
+        int32_t* Offsets() { return reinterpret_cast<int32_t*>(this + 1); }
+        TXmlNode** Pointers() { return reinterpret_cast<TXmlNode**>(this + 1); }
     };
     static_assert(sizeof(TItems) % alignof(TXmlNode*) == 0);
+    static constexpr uint32_t kWideForm = uint32_t{1} << 31;
+
+    static TXmlNode* NodeAtOffset(uintptr_t base, int32_t offset) {
+        return reinterpret_cast<TXmlNode*>(base + static_cast<uintptr_t>(static_cast<intptr_t>(offset) * 8));
+    }
+    uintptr_t Base() const { return reinterpret_cast<uintptr_t>(this); }
+    // The short entry of node; false when it lies too far from the list.
+    bool OffsetOf(const TXmlNode* node, int32_t& offset) const {
+        const intptr_t distance = reinterpret_cast<intptr_t>(node) - static_cast<intptr_t>(Base());
+        offset = static_cast<int32_t>(distance >> 3);
+        return static_cast<intptr_t>(offset) * 8 == distance;
+    }
+    TXmlNode* EntryAt(TItems* items, int index) const {
+        return items->Wide() ? items->Pointers()[index] : NodeAtOffset(Base(), items->Offsets()[index]);
+    }
+    TEntries EntriesOf(TItems* items) const { return TEntries(items + 1, Base(), items->Wide()); }
 
     void CheckIndex(int index, int limit) const;
-    // Moves the entries to storage for capacity (not below Count) entries.
-    // Small arrays come from the node arena that holds nearNode, larger ones
-    // from the C heap; which one follows from the capacity alone.
+    // Storage for capacity entries, of pointers when wide: small arrays come
+    // from the node arena that holds nearNode, larger ones from the C heap;
+    // which one follows from the capacity alone. The count is left unset.
+    static TItems* AllocateItems(int capacity, bool wide, const TXmlNode* nearNode);
+    // Moves the entries to storage for capacity (not below Count) entries
+    // of the same form.
     void Resize(int capacity, const TXmlNode* nearNode);
+    // Turns the short entries into pointers, in storage for capacity entries.
+    void Widen(int capacity, const TXmlNode* nearNode);
     static bool InArena(int capacity) { return capacity > 0 && capacity <= kMaxArenaItems; }
-    static size_t BytesFor(int capacity) {
-        return sizeof(TItems) + sizeof(TXmlNode*) * static_cast<size_t>(capacity);
+    static size_t BytesFor(int capacity, bool wide) {
+        return sizeof(TItems) + (wide ? sizeof(TXmlNode*) : sizeof(int32_t)) * static_cast<size_t>(capacity);
     }
     static void FreeItems(TItems* items) noexcept;
     // Takes the whole array out of the list, which is left empty.
@@ -114,8 +206,11 @@ private:
     // Puts node at index 0..Count; its parent link is cleared (the holding
     // container sets itself afterwards).
     void Place(int index, TXmlNode* node) {
-        if (items_ && index == items_->Count && index < items_->Capacity) {
-            items_->Entries()[index] = node;
+        int32_t offset;
+        // The capacity word reads as negative for an array of pointers.
+        if (items_ && index == items_->Count && index < static_cast<int32_t>(items_->CapacityAndForm) &&
+            OffsetOf(node, offset)) {
+            items_->Offsets()[index] = offset;
             node->parent_ = nullptr;
             node->listIndex_ = index;
             items_->Count = index + 1;
@@ -123,7 +218,7 @@ private:
         }
         PlaceShifting(index, node);
     }
-    // Place when entries shift or the array grows.
+    // Place when entries shift, the array grows or changes form.
     void PlaceShifting(int index, TXmlNode* node);
     // When parent is exactly a TkxElement whose list holds node at node's
     // own index: true, with the entry after node in next (nullptr after the
@@ -135,6 +230,8 @@ private:
     // The successor of node's last descendant: the next sibling of node or
     // of its nearest ancestor that has one.
     TXmlNode* NextAfterSubTree(const TXmlNode* node) const;
+    // Stores node as the entry at index of the current array.
+    void SetEntry(int index, TXmlNode* node);
 
     TItems* items_ = nullptr;
 };

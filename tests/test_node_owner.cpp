@@ -12,21 +12,12 @@
 
 #include "quiddoc/NodeOwnerStore.h"
 #include "quiddoc/Quiddoc.h"
+#include "support/NodeFixtures.h"
 
 using namespace quiddoc;
+using quiddoc::testing::TOwnHeapText;
 
 namespace {
-
-// A program's own node class that allocates from the C heap.
-class TOwnHeapText : public TkxCharData {
-public:
-    using TkxCharData::TkxCharData;
-    static void* operator new(size_t size) {
-        if (void* memory = std::malloc(size)) return memory;
-        throw std::bad_alloc();
-    }
-    static void operator delete(void* memory) noexcept { std::free(memory); }
-};
 
 // A program object that holds a node as a member.
 struct THolder {

@@ -2,7 +2,9 @@
 // copying and the failures of misuse.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,45 @@ TEST(NodeList, IndexedAccessAndOwnership) {
     list.Delete(3);
     EXPECT_EQ(list.Count(), 10);
     for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.IndexOf(list.NodeAt(i)), i);
+}
+
+namespace {
+
+std::string ValuesOf(const TXmlNode& holder) {
+    std::string values;
+    for (TXmlNode* node : *holder.SubNodeList()) values += node->GetValue();
+    return values;
+}
+
+}  // namespace
+
+TEST(NodeList, ANodeFarFromTheListChangesNoAnswer) {
+    for (const bool heapNode : {false, true}) {
+        SCOPED_TRACE(heapNode);
+        TQuiddoc doc;
+        TXmlNode* root = doc.RootElement();
+        for (const char* value : {"a", "b", "c", "d"}) root->AddSubNode(TXmlNode::Valued(TkxCharData::Create(&doc), value));
+        std::unique_ptr<TXmlNode> odd =
+            heapNode ? std::make_unique<quiddoc::testing::TOwnHeapText>(&doc) : std::unique_ptr<TXmlNode>(TkxCharData::Create(&doc));
+        odd->SetValue("f");
+        const auto distance = reinterpret_cast<intptr_t>(odd.get()) - reinterpret_cast<intptr_t>(root->SubNodeList());
+        const bool far = distance / 8 != static_cast<int32_t>(distance / 8);
+        root->InsertSubNode(2, std::move(odd));  // into a full array
+        EXPECT_EQ(root->SubNodeList()->HoldsPointers(), heapNode && far);
+        EXPECT_EQ(ValuesOf(*root), "abfcd");
+
+        root->SwapSubNodes(0, 4);
+        root->DeleteSubNode(3);
+        std::unique_ptr<TXmlNode> taken = root->DetachSubNode(root->SubNodeAt(1));
+        root->InsertSubNode(0, std::move(taken));
+        root->SubNodeList()->ShrinkToFit();
+        EXPECT_EQ(ValuesOf(*root), "bdfa");
+        for (int i = 0; i < root->SubNodeCount(); ++i) {
+            EXPECT_EQ(root->IndexOfSubNode(root->SubNodeAt(i)), i);
+            EXPECT_EQ(doc.NextNode(root->SubNodeAt(i)), root->SubNodeAt(i + 1));
+        }
+        EXPECT_EQ(doc.SaveToUtf8Text(), "<>bdfa</>");
+    }
 }
 
 TEST(NodeClasses, EveryKindWithAClassCreatesExactlyThatClass) {

@@ -19,7 +19,7 @@ struct TkxStockElementAccess {
     static constexpr bool kStock = true;
 
     static int Count(const TkxElement& element) { return element.SubNodes().Count(); }
-    static const TXmlNode* At(const TkxElement& element, int index) { return element.SubNodes().begin()[index]; }
+    static const TXmlNode* At(const TkxElement& element, int index) { return element.SubNodes().Entries()[index]; }
     static bool HasSubContainers(const TkxElement& element) { return element.TkxContainerNode::HasSubContainers(); }
     static TkxClosingStyle ClosingStyle(const TkxElement& element) {
         return element.TkxContainerNode::EffectiveClosingStyle();

@@ -59,7 +59,7 @@ public:
     // start-tag content: each attribute after a space unless text stands
     // before it, the text nodes as they are; other nodes are left out.
     void HeadNodes(const TkxNodeList& list, int count) {
-        WriteHeadNodes(std::min(count, list.Count()), [&list](int i) { return list.begin()[i]; });
+        WriteHeadNodes(std::min(count, list.Count()), [&list](int i) { return list.Entries()[i]; });
     }
     void HeadNodes(const TkxContainerNode& container, int count) {
         WriteHeadNodes(std::min(count, container.SubNodeCount()),

@@ -31,7 +31,7 @@ TkxPrefetchProgress TkxSubNodePrefetcher::ChildProgress(const TkxPrefetchProgres
 
 void TkxSubNodePrefetcher::AdvanceStages(const TkxNodeList& list, TkxPrefetchProgress& progress, int index) const {
     const int count = list.Count();
-    TXmlNode* const* items = list.begin();
+    const TkxNodeList::TEntries items = list.Entries();
     const int nodesTo = std::min(count, index + 4 * kWindow);
     for (; progress.Nodes < nodesTo; ++progress.Nodes) Prefetch(items[progress.Nodes]);
     const int entriesTo = std::min(count, index + 3 * kWindow);
@@ -50,7 +50,7 @@ void TkxSubNodePrefetcher::PrefetchEntries(const TXmlNode* node) const {
     } else if (traits & ntExactAttribute) {
         if (table_) Prefetch(table_->Symbol(static_cast<const TkxAttribute*>(node)->ValueId()));
     } else if (const TkxNodeList* list = WrittenList(node, traits)) {
-        Prefetch(list->begin());
+        Prefetch(list->Entries().Address());
     }
 }
 
@@ -58,7 +58,7 @@ void TkxSubNodePrefetcher::PrefetchChildNodes(const TXmlNode* node) const {
     const TkxNodeList* list = WrittenList(node, NodeTraits(node));
     if (!list) return;
     const int count = std::min(kChildSpan, list->Count());
-    TXmlNode* const* items = list->begin();
+    const TkxNodeList::TEntries items = list->Entries();
     for (int i = 0; i < count; ++i) Prefetch(items[i]);
 }
 
@@ -66,7 +66,7 @@ void TkxSubNodePrefetcher::PrefetchChildEntries(const TXmlNode* node) const {
     const TkxNodeList* list = WrittenList(node, NodeTraits(node));
     if (!list) return;
     const int count = std::min(kChildSpan, list->Count());
-    TXmlNode* const* items = list->begin();
+    const TkxNodeList::TEntries items = list->Entries();
     for (int i = 0; i < count; ++i) PrefetchEntries(items[i]);
 }
 

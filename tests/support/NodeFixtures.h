@@ -2,6 +2,8 @@
 // and a source reader over a text.
 #pragma once
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,18 @@
 #include "quiddoc/Quiddoc.h"
 
 namespace quiddoc::testing {
+
+// A program's own node class that allocates from the C heap (so it lies
+// outside every arena, and normally far from them).
+class TOwnHeapText : public TkxCharData {
+public:
+    using TkxCharData::TkxCharData;
+    static void* operator new(size_t size) {
+        if (void* memory = std::malloc(size)) return memory;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* memory) noexcept { std::free(memory); }
+};
 
 // What node->WriteTo writes.
 std::string WrittenForm(const TXmlNode& node);
