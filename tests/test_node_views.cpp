@@ -14,7 +14,7 @@ namespace quiddoc {
 namespace {
 
 using testing::MakeDerived;
-using testing::TSealedElement;
+using testing::MakeSealedWithHiddenChild;
 using testing::TShoutingText;
 
 class TRenamedElement : public testing::TRenamedElement {
@@ -131,10 +131,7 @@ TEST(NodeWalk, NextNodeIsPreOrderForStockAndDerivedClasses) {
     TQuiddoc doc;
     doc.LoadFromText("<?xml version=\"1.0\"?><!--c--><r a=\"1\"> <p b=\"2\">t<q/></p><s>u</s></r><!--end-->");
     TXmlNode* root = doc.RootElement();
-    auto sealed = MakeDerived<TSealedElement>(doc);
-    sealed->SetName("sealed");
-    sealed->AppendNewSubNode("hidden");
-    root->InsertSubNode(2, std::move(sealed));
+    root->InsertSubNode(2, MakeSealedWithHiddenChild(doc));
     root->ChildElementAt(0)->AppendNewSubNode("last");
 
     std::vector<TXmlNode*> expected;

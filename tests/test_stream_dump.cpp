@@ -27,11 +27,11 @@ namespace {
 using namespace quiddoc;
 using quiddoc::testing::GenerateXmlDocument;
 using quiddoc::testing::MakeDerived;
+using quiddoc::testing::MakeSealedWithHiddenChild;
 using quiddoc::testing::ReadWholeFile;
 using quiddoc::testing::ShellQuoted;
 using quiddoc::testing::TRenamedElement;
 using quiddoc::testing::TRun;
-using quiddoc::testing::TSealedElement;
 using quiddoc::testing::WriteTempFile;
 
 // What write puts on a console output, read back from a temporary file.
@@ -114,10 +114,7 @@ TEST(TreeDump, DerivedElementsAnswerThroughTheirOperations) {
     TQuiddoc doc;
     doc.LoadFromText("<r a=\"1\"><p b=\"2\">t</p></r>");
     TXmlNode* root = doc.RootElement();
-    auto sealed = MakeDerived<TSealedElement>(doc);
-    sealed->SetName("sealed");
-    sealed->AppendNewSubNode("hidden");
-    root->AddSubNode(std::move(sealed));
+    root->AddSubNode(MakeSealedWithHiddenChild(doc));
     auto renamed = MakeDerived<TRenamedElement>(doc);
     renamed->SetName("stored");
     renamed->AppendNewSubNode("inner");

@@ -28,6 +28,14 @@ public:
     int SubNodeCount() const override { return 0; }
 };
 
+// A sealed element named "sealed" that holds one hidden element.
+inline std::unique_ptr<TSealedElement> MakeSealedWithHiddenChild(TQuiddoc& doc) {
+    auto sealed = MakeDerived<TSealedElement>(doc);
+    sealed->SetName("sealed");
+    sealed->AppendNewSubNode("hidden");
+    return sealed;
+}
+
 class TShoutingText : public TkxCharData {
 public:
     using TkxCharData::TkxCharData;
