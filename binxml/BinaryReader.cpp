@@ -33,11 +33,13 @@ constexpr size_t kMinRecordBytes = 2;
 
 // A container whose sub-node records are still coming.
 struct TOpenContainer {
-    TkxContainerNode* Node;
+    TkxContainerNode* Node;  // nullptr for the top level
     TkxNodeList* SubNodes;
-    uint32_t Outstanding;
+    int64_t Outstanding;
     int64_t Unfilled;  // entries reserved for sub-nodes not read yet
 };
+// More records than any stream can hold.
+constexpr int64_t kTopLevelOutstanding = std::numeric_limits<int64_t>::max();
 
 // After a load that ended inside a container: its head count and value index
 // must not point past the sub-nodes it actually received.
@@ -145,79 +147,6 @@ void TkxBinaryXml::LoadPayload(TkxMemoryCursor& cursor) {
     ReadNodeTree(cursor);
 }
 
-void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
-    TQuiddoc& document = RequireDocument();
-    // Index d - 1 holds the container opened at depth d; the vector keeps its
-    // capacity, so it grows only when a new depth is reached.
-    std::vector<TOpenContainer> open;
-    TXmlNode* parent = nullptr;
-    TkxNodeList* siblings = &document.TopLevelNodes();
-    int64_t nodeCount = 0;
-    int64_t released = cursor.Position();
-    TkxPendingEntries pending(*document.SymbolTable());
-    struct TPendingScope {
-        TkxPendingEntries*& Slot;
-        ~TPendingScope() { Slot = nullptr; }
-    } scope{pendingEntries_ = &pending};
-    // Entries reserved in the open containers' lists and not filled yet. The
-    // records of different containers do not overlap, so together they never
-    // exceed the records that the bytes left can hold: a stream of nested
-    // containers that each claim a huge count reserves no more than a flat one.
-    int64_t unfilled = 0;
-    TXmlNode* node = nullptr;
-    do {
-        uint32_t subNodeCount = 0;
-        node = ReadNodeRecord(cursor, parent, siblings, subNodeCount);
-        if (node) {
-            ++nodeCount;
-            if (!open.empty() && open.back().Unfilled > 0) {
-                --open.back().Unfilled;
-                --unfilled;
-            }
-            if (subNodeCount > 0) {
-                // Only records of a container layout carry a count, and
-                // ReadNodeRecord has checked the class of their node.
-                auto* container = static_cast<TkxContainerNode*>(node);
-                // Sized once from the count, within what the bytes left hold
-                // beyond the entries reserved already.
-                const int64_t fits = static_cast<int64_t>(cursor.Left() / kMinRecordBytes) - unfilled;
-                const int64_t reserved = std::clamp<int64_t>(fits, 0, subNodeCount);
-                container->SubNodes().Reserve(static_cast<int>(std::min<int64_t>(reserved, std::numeric_limits<int32_t>::max())), container);
-                siblings = container->SubNodeList();
-                open.push_back({container, siblings, subNodeCount, reserved});
-                unfilled += reserved;
-                parent = node;
-            } else if (!open.empty()) {
-                // This record may complete several containers at once.
-                --open.back().Outstanding;
-                while (!open.empty() && open.back().Outstanding == 0) {
-                    unfilled -= open.back().Unfilled;
-                    open.pop_back();
-                    if (!open.empty()) --open.back().Outstanding;
-                }
-                parent = open.empty() ? nullptr : open.back().Node;
-                siblings = open.empty() ? &document.TopLevelNodes() : open.back().SubNodes;
-            }
-        }
-        if (nodeCount % kProgressInterval == 0) {
-            pending.Flush();
-            document.FireProgress(cursor.Position());
-            // Nodes hold ids, not bytes of the source: what is read is done with.
-            if (mappedSource_ && cursor.Position() - released >= kReleaseStep) {
-                released = cursor.Position();
-                mappedSource_->Release(released);
-            }
-        }
-    } while (node);
-    pending.Flush();
-
-    if (!open.empty()) {
-        if (!loadFailed_) FailLoad("binary node records end inside an open container");
-        for (const TOpenContainer& container : open) FitIndicesToSubNodes(*container.Node);
-    }
-    Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
-}
-
 namespace {
 
 // The layout of the records that nodes of TNode are read from: the same
@@ -234,23 +163,29 @@ constexpr TkxRecordLayout LayoutOfClass() {
 }
 
 // The class that loading makes for each kind fits the layout of that kind's
-// records, so the reader needs no class test per node.
+// records, and only the end record and kinds outside the format have no
+// class, so the reader needs no class test per node.
 constexpr bool StockClassesFitTheirLayouts() {
     for (int kind = 0; kind < kNodeKindCount; ++kind) {
+        const auto nodeKind = static_cast<TkxNodeKind>(kind);
         const TkxRecordLayout layout = RecordLayoutOfKind(static_cast<uint32_t>(kind));
-        const TkxRecordLayout ofClass = WithStockClassOf(
-            static_cast<TkxNodeKind>(kind), []<class TNode>() { return LayoutOfClass<TNode>(); }, layout);
-        if (ofClass != layout) return false;
+        const bool classless = layout == TkxRecordLayout::End || layout == TkxRecordLayout::Unknown;
+        const bool hasClass = WithStockClassOf(nodeKind, []<class TNode>() { return true; }, false);
+        if (hasClass == classless) return false;
+        if (hasClass && WithStockClassOf(nodeKind, []<class TNode>() { return LayoutOfClass<TNode>(); }, layout) != layout)
+            return false;
     }
     return true;
 }
 static_assert(StockClassesFitTheirLayouts());
 
-// A node of TNode made straight in arena, the node arena of document.
+// A node of TNode made straight in arena, the node arena of document, for
+// its tree.
 template <class TNode>
 TNode* NewNodeIn(TkxNodeArena& arena, TQuiddoc* document) {
     constexpr bool kTagged = std::is_constructible_v<TNode, TQuiddoc*, internal::TAtArenaSlotStart>;
-    void* slot = kTagged ? arena.Allocate(sizeof(TNode)) : internal::AllocateNodeSlotIn(arena, sizeof(TNode));
+    void* slot =
+        kTagged ? arena.AllocateForTree(sizeof(TNode)) : internal::AllocateTreeNodeSlotIn(arena, sizeof(TNode));
     try {
         if constexpr (kTagged)
             return ::new (slot) TNode(document, internal::TAtArenaSlotStart());
@@ -262,17 +197,81 @@ TNode* NewNodeIn(TkxNodeArena& arena, TQuiddoc* document) {
     }
 }
 
-// Fields read one by one through the codec, each failure reported.
-struct TCursorFields {
-    TkxBinaryXml& Codec;
-    TkxMemoryCursor& Cursor;
-    uint32_t Cardinal() { return Codec.ReadCodecCardinal(Cursor); }
-    void StringRef(int32_t& id) { id = Codec.ReadStringRef(Cursor); }
-};
-
 }  // namespace
 
-inline int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
+// The fields of a record, read from a copy of the cursor's position that
+// stays in registers: a one-byte cardinal and a reference to an id the table
+// holds are taken here, anything else from the cursor through the codec,
+// which reports what fails. The ids the table holds are counted here, and
+// counted again whenever the table may have grown.
+class TkxBinaryXml::TRecordSource {
+public:
+    TRecordSource(TkxBinaryXml& codec, TkxMemoryCursor& cursor)
+        : codec_(codec),
+          cursor_(cursor),
+          table_(*codec.document_->SymbolTable()),
+          arena_(internal::DocumentNodeArena(*codec.document_)),
+          here_(cursor.Here()),
+          end_(codec.loadFailed_ ? here_ : cursor.End()) {
+        TakeIdCount();
+    }
+
+    [[gnu::always_inline]] uint32_t Cardinal() {
+        if (here_ < end_ && *here_ < 0x80) return *here_++;
+        return Continue(CardinalRest(codec_, cursor_, here_));
+    }
+    [[gnu::always_inline]] void StringRef(int32_t& id) {
+        const uint32_t reference = Cardinal();
+        if (reference - 1 <= idCount_) {  // reference 0 wraps past every count
+            id = static_cast<int32_t>(reference - 1);
+            return;
+        }
+        id = static_cast<int32_t>(Continue(StringRefRest(codec_, cursor_, here_, reference)));
+        TakeIdCount();
+    }
+    // After anything that may have added entries (events and messages).
+    void TakeIdCount() { idCount_ = static_cast<uint32_t>(table_.EntryCount()); }
+    // The cursor at the position read up to, for code that reads it.
+    void Sync() { cursor_.MoveTo(here_); }
+
+    TkxNodeArena& Arena() { return arena_; }
+
+private:
+    // Where the cursor stands after a step through the codec, and its value.
+    struct TStep {
+        const uint8_t* Here;
+        uint32_t Value;
+    };
+    // The steps take the position by value, so that it never leaves the
+    // registers on the common path.
+    [[gnu::noinline]] static TStep CardinalRest(TkxBinaryXml& codec, TkxMemoryCursor& cursor, const uint8_t* here) {
+        cursor.MoveTo(here);
+        const uint32_t value = codec.ReadCodecCardinal(cursor);
+        return {cursor.Here(), value};
+    }
+    [[gnu::noinline]] static TStep StringRefRest(TkxBinaryXml& codec, TkxMemoryCursor& cursor, const uint8_t* here,
+                                                 uint32_t reference) {
+        cursor.MoveTo(here);
+        const int32_t id = codec.ReadStringRefRest(cursor, reference);
+        return {cursor.Here(), static_cast<uint32_t>(id)};
+    }
+    // Continues after a step; after a failure nothing more is read here.
+    uint32_t Continue(TStep step) {
+        here_ = step.Here;
+        if (codec_.loadFailed_) end_ = here_;
+        return step.Value;
+    }
+
+    TkxBinaryXml& codec_;
+    TkxMemoryCursor& cursor_;
+    TkxSymbolTable& table_;
+    TkxNodeArena& arena_;
+    const uint8_t* here_;
+    const uint8_t* end_;
+    uint32_t idCount_ = 0;
+};
+
+int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     const uint32_t reference = ReadCodecCardinal(cursor);
     // Most references name an id the table holds already.
     if (reference != 0 && reference - 1 <= static_cast<uint32_t>(document_->SymbolTable()->EntryCount()))
@@ -280,41 +279,124 @@ inline int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     return ReadStringRefRest(cursor, reference);
 }
 
-TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, TkxNodeList* siblings,
-                                       uint32_t& subNodeCount) {
+// The node is made once its record is complete, so a record cut short leaves
+// no half-filled node behind.
+[[gnu::always_inline]] inline TXmlNode* TkxBinaryXml::ReadRecord(TRecordSource& source, TXmlNode* parent,
+                                                                 TkxNodeList* siblings, uint32_t& subNodeCount) {
     subNodeCount = 0;
-    const uint32_t kind = ReadCodecCardinal(cursor);
-    if (loadFailed_) return nullptr;
-    const TkxRecordLayout layout = RecordLayoutOfKind(kind);
-    if (layout == TkxRecordLayout::End) return nullptr;
-    if (layout == TkxRecordLayout::Unknown) {
-        FailLoad(FormatText("unknown element type %lld", AsNumber(kind)));
+    const uint32_t kind = source.Cardinal();
+    if (loadFailed_) {
+        source.Sync();
         return nullptr;
     }
-
-    // The node is made once its record is complete, so a record cut short
-    // leaves no half-filled node behind.
     TkxRecordFields fields;
-    TCursorFields source{*this, cursor};
-    TkxNodeArena& arena = internal::DocumentNodeArena(*document_);
-    TXmlNode* node = WithStockClassOf(
-        static_cast<TkxNodeKind>(kind),
-        [&]<class TNode>() -> TXmlNode* {
-            constexpr TkxRecordLayout nodeLayout = LayoutOfClass<TNode>();
-            ReadRecordFieldsFrom(source, nodeLayout, fields);
-            if (loadFailed_) return nullptr;
-            TNode* made = NewNodeIn<TNode>(arena, document_);
-            ApplyRecordFields(*made, nodeLayout, fields);
-            return made;
-        },
-        static_cast<TXmlNode*>(nullptr));
-    if (!node) return nullptr;
+    TXmlNode* node = nullptr;
+    if (kind < static_cast<uint32_t>(kNodeKindCount))
+        node = WithStockClassOf(
+            static_cast<TkxNodeKind>(kind),
+            [&]<class TNode>() __attribute__((always_inline)) -> TXmlNode* {
+                constexpr TkxRecordLayout layout = LayoutOfClass<TNode>();
+                ReadRecordFieldsFrom<layout>(source, fields);
+                if (loadFailed_) return nullptr;
+                TNode* made = NewNodeIn<TNode>(source.Arena(), document_);
+                ApplyRecordFields<layout>(*made, fields);
+                return made;
+            },
+            static_cast<TXmlNode*>(nullptr));
+    source.Sync();
+    if (!node) {
+        // Only the end record and a kind without class make no node.
+        if (!loadFailed_ && RecordLayoutOfKind(kind) == TkxRecordLayout::Unknown)
+            FailLoad(FormatText("unknown element type %lld", AsNumber(kind)));
+        return nullptr;
+    }
     std::unique_ptr<TXmlNode> created(node);
     if (!siblings) return node;  // dropped with created
-    siblings->Add(std::move(created));
+    siblings->AddLoaded(std::move(created));
     node->SetParentNode(parent);
     subNodeCount = fields.SubNodeCount;
     return node;
+}
+
+TXmlNode* TkxBinaryXml::ReadNodeRecord(TkxMemoryCursor& cursor, TXmlNode* parent, TkxNodeList* siblings,
+                                       uint32_t& subNodeCount) {
+    TRecordSource source(*this, cursor);
+    return ReadRecord(source, parent, siblings, subNodeCount);
+}
+
+void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
+    TQuiddoc& document = RequireDocument();
+    // The innermost open container is the last entry; the first stands for
+    // the top level, which never completes. The vector keeps its capacity,
+    // so it grows only when a new depth is reached.
+    std::vector<TOpenContainer> open{{nullptr, &document.TopLevelNodes(), kTopLevelOutstanding, 0}};
+    TOpenContainer* innermost = &open.back();
+    int64_t nodeCount = 0;
+    int64_t untilProgress = kProgressInterval;
+    int64_t released = cursor.Position();
+    TkxPendingEntries pending(*document.SymbolTable());
+    struct TPendingScope {
+        TkxPendingEntries*& Slot;
+        ~TPendingScope() { Slot = nullptr; }
+    } scope{pendingEntries_ = &pending};
+    TRecordSource source(*this, cursor);
+    // Between records: inline entries indexed, progress reported, what is
+    // read given back (nodes hold ids, not bytes of the source).
+    const auto progress = [&] {
+        pending.Flush();
+        document.FireProgress(cursor.Position());
+        source.TakeIdCount();
+        if (mappedSource_ && cursor.Position() - released >= kReleaseStep) {
+            released = cursor.Position();
+            mappedSource_->Release(released);
+        }
+    };
+    // Entries reserved in the open containers' lists and not filled yet. The
+    // records of different containers do not overlap, so together they never
+    // exceed the records that the bytes left can hold: a stream of nested
+    // containers that each claim a huge count reserves no more than a flat one.
+    int64_t unfilled = 0;
+    uint32_t subNodeCount = 0;
+    while (TXmlNode* node = ReadRecord(source, innermost->Node, innermost->SubNodes, subNodeCount)) {
+        ++nodeCount;
+        if (innermost->Unfilled > 0) {
+            --innermost->Unfilled;
+            --unfilled;
+        }
+        if (subNodeCount > 0) {
+            // Only records of a container layout carry a count, and the
+            // class of their node fits it.
+            auto* container = static_cast<TkxContainerNode*>(node);
+            // Sized once from the count, within what the bytes left hold
+            // beyond the entries reserved already.
+            const int64_t fits = static_cast<int64_t>(cursor.Left() / kMinRecordBytes) - unfilled;
+            const int64_t reserved = std::clamp<int64_t>(fits, 0, subNodeCount);
+            container->SubNodes().ReserveForLoad(
+                static_cast<int>(std::min<int64_t>(reserved, std::numeric_limits<int32_t>::max())), container);
+            open.push_back({container, container->SubNodeList(), subNodeCount, reserved});
+            innermost = &open.back();
+            unfilled += reserved;
+        } else {
+            // This record may complete several containers at once.
+            while (--innermost->Outstanding == 0) {
+                unfilled -= innermost->Unfilled;
+                open.pop_back();
+                innermost = &open.back();
+            }
+        }
+        if (--untilProgress == 0) {
+            untilProgress = kProgressInterval;
+            progress();
+        }
+    }
+    if (untilProgress == kProgressInterval) progress();  // the count ended on a multiple of the interval
+    pending.Flush();
+
+    if (open.size() > 1) {
+        if (!loadFailed_) FailLoad("binary node records end inside an open container");
+        for (size_t depth = 1; depth < open.size(); ++depth) FitIndicesToSubNodes(*open[depth].Node);
+    }
+    Report(mlInfo, FormatText("total node count: %lld", AsNumber(nodeCount)));
 }
 
 int32_t TkxBinaryXml::ReadStringRefRest(TkxMemoryCursor& cursor, uint32_t reference) {

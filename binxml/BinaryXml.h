@@ -147,6 +147,11 @@ private:
     uint32_t FailCardinal(TkxCardinalStep step);
     // ReadStringRef past a reference to an id the table holds.
     int32_t ReadStringRefRest(TkxMemoryCursor& cursor, uint32_t reference);
+    // The fields of the node records, with the document's string table and
+    // node arena at hand.
+    class TRecordSource;
+    // ReadNodeRecord from source.
+    TXmlNode* ReadRecord(TRecordSource& source, TXmlNode* parent, TkxNodeList* siblings, uint32_t& subNodeCount);
 
     // Writing.
     class TIdRenumbering;

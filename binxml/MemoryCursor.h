@@ -43,6 +43,8 @@ public:
     const uint8_t* End() const { return end_; }
     size_t Left() const { return static_cast<size_t>(end_ - here_); }
     void Skip(size_t count) { here_ += count < Left() ? count : Left(); }
+    // Moves to at, which lies between Here() and End().
+    void MoveTo(const uint8_t* at) { here_ = at; }
     // Offset from the start of the bytes.
     int64_t Position() const { return here_ - data_; }
 

@@ -39,36 +39,31 @@ inline void ApplyContainerHead(TkxContainerNode& container, const TkxRecordField
 // Stores fields into node, which must fit the layout. HeadCount and the
 // value index are kept within the sub-node count (an index outside gives no
 // value node); closing and quote styles keep their low byte.
-inline void ApplyRecordFields(TXmlNode& node, TkxRecordLayout layout, const TkxRecordFields& fields) {
+template <TkxRecordLayout layout>
+void ApplyRecordFields(TXmlNode& node, const TkxRecordFields& fields) {
     using namespace record_apply_detail;
-    switch (layout) {
-        case TkxRecordLayout::Element: {
-            auto& element = static_cast<TkxElement&>(node);
-            ApplyContainerHead(element, fields);
-            element.SetNameId(fields.NameId);
-            element.SetNodeClosingStyle(static_cast<TkxClosingStyle>(fields.ClosingStyle & kLowByte));
-            break;
-        }
-        case TkxRecordLayout::Container: ApplyContainerHead(static_cast<TkxContainerNode&>(node), fields); break;
-        case TkxRecordLayout::DocType: {
-            auto& docType = static_cast<TkxDocType&>(node);
-            ApplyContainerHead(docType, fields);
-            docType.SetNameId(fields.NameId);
-            docType.ExternalId()->SetValueId(fields.ExternalId);
-            StoreQuotedValue(*docType.SystemLiteral(), fields.SystemLiteral);
-            StoreQuotedValue(*docType.PublicLiteral(), fields.PublicLiteral);
-            break;
-        }
-        case TkxRecordLayout::Attribute: {
-            auto& attribute = static_cast<TkxAttribute&>(node);
-            attribute.SetNameId(fields.NameId);
-            StoreQuotedValue(attribute, fields.Value);
-            break;
-        }
-        case TkxRecordLayout::Text: static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId); break;
-        case TkxRecordLayout::QuotedText: StoreQuotedValue(static_cast<TkxQuotedText&>(node), fields.Value); break;
-        case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: break;
+    if constexpr (layout == TkxRecordLayout::Element) {
+        auto& element = static_cast<TkxElement&>(node);
+        ApplyContainerHead(element, fields);
+        element.SetNameId(fields.NameId);
+        element.SetNodeClosingStyle(static_cast<TkxClosingStyle>(fields.ClosingStyle & kLowByte));
+    } else if constexpr (layout == TkxRecordLayout::Container) {
+        ApplyContainerHead(static_cast<TkxContainerNode&>(node), fields);
+    } else if constexpr (layout == TkxRecordLayout::DocType) {
+        auto& docType = static_cast<TkxDocType&>(node);
+        ApplyContainerHead(docType, fields);
+        docType.SetNameId(fields.NameId);
+        docType.ExternalId()->SetValueId(fields.ExternalId);
+        StoreQuotedValue(*docType.SystemLiteral(), fields.SystemLiteral);
+        StoreQuotedValue(*docType.PublicLiteral(), fields.PublicLiteral);
+    } else if constexpr (layout == TkxRecordLayout::Attribute) {
+        auto& attribute = static_cast<TkxAttribute&>(node);
+        attribute.SetNameId(fields.NameId);
+        StoreQuotedValue(attribute, fields.Value);
+    } else if constexpr (layout == TkxRecordLayout::Text) {
+        static_cast<TkxCharData&>(node).SetValueId(fields.Value.ValueId);
+    } else if constexpr (layout == TkxRecordLayout::QuotedText) {
+        StoreQuotedValue(static_cast<TkxQuotedText&>(node), fields.Value);
     }
 }
 

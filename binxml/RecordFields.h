@@ -38,37 +38,32 @@ struct TkxRecordFields {
 // Reads the fields of a record of layout in their order from source, which
 // gives plain cardinals with Cardinal() and fills a string id with
 // StringRef(int32_t& id).
-template <class Source>
-void ReadRecordFieldsFrom(Source& source, TkxRecordLayout layout, TkxRecordFields& fields) {
+template <TkxRecordLayout layout, class Source>
+[[gnu::always_inline]] inline void ReadRecordFieldsFrom(Source& source, TkxRecordFields& fields) {
     const auto readValue = [&source](TkxValueField& field, bool quoted) {
         source.StringRef(field.ValueId);
         if (quoted) field.QuoteStyle = source.Cardinal();
     };
-    if (HasContainerHead(layout)) {
+    if constexpr (HasContainerHead(layout)) {
         fields.SubNodeCount = source.Cardinal();
         fields.HeadCount = source.Cardinal();
         fields.ValueIndexPlusOne = source.Cardinal();
     }
-    switch (layout) {
-        case TkxRecordLayout::Element:
-            source.StringRef(fields.NameId);
-            fields.ClosingStyle = source.Cardinal();
-            break;
-        case TkxRecordLayout::DocType:
-            source.StringRef(fields.NameId);
-            source.StringRef(fields.ExternalId);
-            readValue(fields.SystemLiteral, true);
-            readValue(fields.PublicLiteral, true);
-            break;
-        case TkxRecordLayout::Attribute:
-            source.StringRef(fields.NameId);
-            readValue(fields.Value, true);
-            break;
-        case TkxRecordLayout::Text: readValue(fields.Value, false); break;
-        case TkxRecordLayout::QuotedText: readValue(fields.Value, true); break;
-        case TkxRecordLayout::Container:
-        case TkxRecordLayout::End:
-        case TkxRecordLayout::Unknown: break;
+    if constexpr (layout == TkxRecordLayout::Element) {
+        source.StringRef(fields.NameId);
+        fields.ClosingStyle = source.Cardinal();
+    } else if constexpr (layout == TkxRecordLayout::DocType) {
+        source.StringRef(fields.NameId);
+        source.StringRef(fields.ExternalId);
+        readValue(fields.SystemLiteral, true);
+        readValue(fields.PublicLiteral, true);
+    } else if constexpr (layout == TkxRecordLayout::Attribute) {
+        source.StringRef(fields.NameId);
+        readValue(fields.Value, true);
+    } else if constexpr (layout == TkxRecordLayout::Text) {
+        readValue(fields.Value, false);
+    } else if constexpr (layout == TkxRecordLayout::QuotedText) {
+        readValue(fields.Value, true);
     }
 }
 

@@ -47,7 +47,8 @@ TQuiddoc::TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocTy
 }
 
 TQuiddoc::~TQuiddoc() {
-    if (!nodeArena_ || !nodes_.ClearWithArena(*nodeArena_)) nodes_.Clear();
+    if (!nodeArena_ || !(nodes_.DropWithSealedArena(*nodeArena_) || nodes_.ClearWithArena(*nodeArena_)))
+        nodes_.Clear();
     symbols_.reset();
     if (nodeArena_) nodeArena_->ReleaseOwner();
 }

@@ -1,6 +1,7 @@
 #include "quiddoc/NodeArena.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -22,7 +23,9 @@ std::mutex& SharedArenaLock() {
 
 }  // namespace
 
-TkxNodeArena::TkxNodeArena(bool guarded, TQuiddoc* owner) : owner_(owner), guarded_(guarded) {}
+TkxNodeArena::TkxNodeArena(bool guarded, TQuiddoc* owner) : owner_(owner), guarded_(guarded) {
+    if (!guarded) Seal();
+}
 
 TkxNodeArena::~TkxNodeArena() {
     while (blocks_) {
@@ -35,6 +38,29 @@ TkxNodeArena::~TkxNodeArena() {
 TkxNodeArena* TkxNodeArena::Create(TQuiddoc* owner) { return new TkxNodeArena(false, owner); }
 
 std::atomic<uint32_t> TkxNodeArena::blockEpoch_{0};
+std::atomic<uint64_t> TkxNodeArena::sealCount_{0};
+std::atomic<uint64_t> TkxNodeArena::lastTreeChange_{0};
+
+void TkxNodeArena::Seal() noexcept {
+    seal_ = sealCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+    heapArrays_.clear();
+}
+
+void TkxNodeArena::AdoptHeapArray(void* items) {
+    if (Sealed()) heapArrays_.push_back(items);
+}
+
+bool TkxNodeArena::DropSealed(void* ownArray) noexcept {
+    if (!Sealed()) return false;
+    bool ownAdopted = false;
+    for (void* items : heapArrays_) {
+        ownAdopted = ownAdopted || items == ownArray;
+        std::free(items);
+    }
+    if (!ownAdopted) std::free(ownArray);
+    DropAllSlots();
+    return true;
+}
 
 void TkxNodeArena::ReturnBlock(TBlockHeader* block) noexcept {
     // Counted before the memory can be handed out again.
@@ -101,6 +127,7 @@ void TkxNodeArena::AddBlock() {
 }
 
 void TkxNodeArena::Rewind() noexcept {
+    if (!guarded_) Seal();
     if (!blocks_) return;
     while (blocks_->Next) {
         TBlockHeader* block = blocks_;

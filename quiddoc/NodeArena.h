@@ -11,11 +11,21 @@
 // The header also names the document that owns the arena, so that a node in
 // it finds its document by masking its own address; the name is cleared when
 // the owner lets go.
+//
+// An arena is sealed while everything in it belongs to its document's tree
+// and nothing else belongs there: it is sealed whenever it holds no slot, and
+// stays so while only a loader fills it (AllocateForTree, appending in place,
+// entry arrays of lists whose length it knows) and nothing rearranges a tree:
+// Allocate unseals it, and every other insertion or removal of a node in any
+// list, every list sized from outside and every entry array given back to the
+// C heap (NoteTreeChange) unseals every arena sealed before. A sealed arena's
+// tree is freed by dropping the arena with its heap arrays, visiting no node.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/AlignedBlocks.h"
 #include "platform/Sanitizer.h"
@@ -36,8 +46,33 @@ public:
     TkxNodeArena(const TkxNodeArena&) = delete;
     TkxNodeArena& operator=(const TkxNodeArena&) = delete;
 
-    // A slot of at least size bytes, aligned for any node.
-    void* Allocate(size_t size) { return guarded_ ? AllocateGuarded(size) : Take(size); }
+    // A slot of at least size bytes, aligned for any node; unseals the arena.
+    void* Allocate(size_t size) {
+        if (guarded_) return AllocateGuarded(size);  // never sealed
+        seal_ = 0;
+        return Take(size);
+    }
+    // Allocate for a node or entry array that a loader puts straight into its
+    // place in the document's tree, keeping the seal.
+    void* AllocateForTree(size_t size) { return guarded_ ? AllocateGuarded(size) : Take(size); }
+    // Whether the document's tree alone fills the arena (see above).
+    bool Sealed() const noexcept { return seal_ > lastTreeChange_.load(std::memory_order_relaxed); }
+    // A node is put into or taken out of a list, other than by a loader
+    // filling a sealed arena's tree; or an entry array is given back to the C
+    // heap. Every arena sealed up to now is unsealed.
+    static void NoteTreeChange() noexcept {
+        const uint64_t now = sealCount_.load(std::memory_order_relaxed);
+        uint64_t last = lastTreeChange_.load(std::memory_order_relaxed);
+        while (last < now && !lastTreeChange_.compare_exchange_weak(last, now, std::memory_order_relaxed)) {
+        }
+    }
+    // An entry array from the C heap for a list of this arena's tree; a
+    // sealed arena frees it when it is dropped.
+    void AdoptHeapArray(void* items);
+    // When sealed: frees the adopted heap arrays and every slot at once, and
+    // answers true; else changes nothing. ownArray is the entry array of the
+    // document's own list, freed unless adopted.
+    bool DropSealed(void* ownArray) noexcept;
     // The arena that holds slot (any address inside a slot will do).
     static TkxNodeArena& Of(const void* slot) noexcept {
         return *static_cast<const TBlockHeader*>(AlignedBlockOf(slot))->Arena;
@@ -130,12 +165,20 @@ private:
     void Rewind() noexcept;
 
     static std::atomic<uint32_t> blockEpoch_;
+    // Seals handed out so far, and the latest of them that a tree change
+    // has voided.
+    static std::atomic<uint64_t> sealCount_;
+    static std::atomic<uint64_t> lastTreeChange_;
+
+    void Seal() noexcept;
 
     TBlockHeader* blocks_ = nullptr;  // newest first
     char* next_ = nullptr;            // free space of the newest block
     char* end_ = nullptr;
     void* freeSlots_[kMaxSlotSize / kGranule + 1] = {};
     TQuiddoc* owner_;
+    uint64_t seal_ = 0;  // 0: not sealed
+    std::vector<void*> heapArrays_;  // adopted since the seal
     int64_t live_ = 0;
     int blockCount_ = 0;
     bool owned_ = true;

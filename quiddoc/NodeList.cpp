@@ -40,6 +40,7 @@ inline void TkxNodeList::FreeItems(TItems* items) noexcept {
     if (InArena(items->Capacity())) {
         TkxNodeArena::Free(items, BytesFor(items->Capacity(), items->Wide()));
     } else {
+        TkxNodeArena::NoteTreeChange();  // a sealed arena may have adopted it
         std::free(items);
     }
 }
@@ -52,10 +53,18 @@ TkxNodeList::TItems* TkxNodeList::AllocateItems(int capacity, bool wide, const T
         // A node from a program's own operator new lies in no arena.
         TkxNodeArena& arena = nearNode->parent_.Store() == TkxOwnerStore::SideTable ? TkxNodeArena::Shared()
                                                                                    : TkxNodeArena::Of(nearNode);
-        items = static_cast<TItems*>(arena.Allocate(BytesFor(capacity, wide)));
+        items = static_cast<TItems*>(arena.AllocateForTree(BytesFor(capacity, wide)));
     } else {
         items = static_cast<TItems*>(std::malloc(BytesFor(capacity, wide)));
         if (!items) throw std::bad_alloc();
+        if (nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
+            try {
+                TkxNodeArena::Of(nearNode).AdoptHeapArray(items);
+            } catch (...) {
+                std::free(items);
+                throw;
+            }
+        }
     }
     items->CapacityAndForm = static_cast<uint32_t>(capacity) | (wide ? kWideForm : 0);
     return items;
@@ -64,6 +73,7 @@ TkxNodeList::TItems* TkxNodeList::AllocateItems(int capacity, bool wide, const T
 void TkxNodeList::Resize(int capacity, const TXmlNode* nearNode) {
     const bool wide = HoldsPointers();
     if (!InArena(capacity) && items_ && !InArena(items_->Capacity())) {
+        TkxNodeArena::NoteTreeChange();  // a sealed arena may have adopted it
         void* grown = std::realloc(items_, BytesFor(capacity, wide));
         if (!grown) throw std::bad_alloc();
         items_ = static_cast<TItems*>(grown);
@@ -130,6 +140,7 @@ void TkxNodeList::PlaceShifting(int index, TXmlNode* node) {
 void TkxNodeList::Insert(int index, std::unique_ptr<TXmlNode> node) {
     CheckIndex(index, Count());
     if (!node) return;
+    TkxNodeArena::NoteTreeChange();
     Place(index, node.get());
     node.release();
 }
@@ -146,6 +157,7 @@ void TkxNodeList::Remove(TXmlNode* node) {
 std::unique_ptr<TXmlNode> TkxNodeList::Extract(TXmlNode* node) {
     int index = IndexOf(node);
     if (index < 0) return nullptr;
+    TkxNodeArena::NoteTreeChange();  // the node lives on outside the tree
     const size_t entrySize = items_->Wide() ? sizeof(TXmlNode*) : sizeof(int32_t);
     char* entries = reinterpret_cast<char*>(items_ + 1);
     const int count = --items_->Count;
@@ -186,17 +198,45 @@ void TkxNodeList::Clear() {
     }
 }
 
+namespace {
+
+// The traits of the last few classes met, by the node's virtual table: a
+// tree has nodes of a handful of classes.
+class TRecentClassTraits {
+public:
+    uint32_t Of(const TXmlNode* node) {
+        const void* table = *reinterpret_cast<const void* const*>(node);
+        for (const TEntry& entry : entries_)
+            if (entry.Table == table) return entry.Traits;
+        const uint32_t traits = NodeTraits(node);
+        entries_[next_] = {table, traits};
+        next_ = (next_ + 1) % kEntries;
+        return traits;
+    }
+
+private:
+    static constexpr int kEntries = 4;
+    struct TEntry {
+        const void* Table = nullptr;
+        uint32_t Traits = 0;
+    };
+    TEntry entries_[kEntries];
+    int next_ = 0;
+};
+
+}  // namespace
+
 bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     int64_t slots = 0;
     std::vector<TItems*> heapArrays;
     std::vector<const TkxNodeList*> work{this};
-    const auto admits = [&arena, &slots, &work](const TXmlNode* node) {
-        const uint32_t traits = NodeTraits(node);
+    TRecentClassTraits classTraits;
+    const auto admits = [&arena, &work, &classTraits](const TXmlNode* node) {
+        const uint32_t traits = classTraits.Of(node);
         // A node whose owner sits in the side table needs its destructor.
         if (!(traits & ntLibraryClass) || node->parent_.Store() != TkxOwnerStore::BlockHeader ||
             &TkxNodeArena::Of(node) != &arena)
             return false;
-        ++slots;
         if (traits & ntContainer) {
             const TkxNodeList* sub = static_cast<const TkxContainerNode*>(node)->TkxContainerNode::SubNodeList();
             if (sub->items_) work.push_back(sub);
@@ -206,14 +246,15 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     while (!work.empty()) {
         const TkxNodeList* list = work.back();
         work.pop_back();
-        if (!list->items_) continue;  // the document's own list may be empty
-        if (InArena(list->items_->Capacity())) {
-            if (&TkxNodeArena::Of(list->items_) != &arena) return false;
+        TItems* const items = list->items_;
+        if (!items) continue;  // the document's own list may be empty
+        if (InArena(items->Capacity())) {
+            if (&TkxNodeArena::Of(items) != &arena) return false;
             ++slots;
         } else {
-            heapArrays.push_back(list->items_);
+            heapArrays.push_back(items);
         }
-        TItems* const items = list->items_;
+        slots += items->Count;
         if (items->Wide()) {
             for (int i = 0; i < items->Count; ++i)
                 if (!admits(items->Pointers()[i])) return false;
@@ -226,6 +267,19 @@ bool TkxNodeList::ClearWithArena(TkxNodeArena& arena) {
     for (TItems* items : heapArrays) std::free(items);
     items_ = nullptr;
     arena.DropAllSlots();
+    return true;
+}
+
+bool TkxNodeList::DropWithSealedArena(TkxNodeArena& arena) {
+    if (ReferencePathsForced()) return false;
+    // The arena was sealed when it held nothing, so this list may hold what
+    // came before: an array or nodes from elsewhere.
+    const bool heapArray = items_ && !InArena(items_->Capacity());
+    if (items_ && !heapArray && &TkxNodeArena::Of(items_) != &arena) return false;
+    for (const TXmlNode* node : *this)
+        if (node->parent_.Store() != TkxOwnerStore::BlockHeader || &TkxNodeArena::Of(node) != &arena) return false;
+    if (!arena.DropSealed(heapArray ? items_ : nullptr)) return false;
+    items_ = nullptr;
     return true;
 }
 
@@ -244,7 +298,21 @@ void TkxNodeList::ShrinkToFit() {
 }
 
 void TkxNodeList::Reserve(int capacity, const TXmlNode* nearNode) {
-    if (capacity > Capacity()) Resize(capacity, nearNode);
+    TkxNodeArena::NoteTreeChange();  // the array may go to an arena of another tree
+    ReserveForLoad(capacity, nearNode);
+}
+
+void TkxNodeList::ReserveForLoad(int capacity, const TXmlNode* nearNode) {
+    if (capacity <= Capacity()) return;
+    // A loader reserves once, before the first entry: nothing to move.
+    if (!items_ && InArena(capacity) && nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
+        auto* items = static_cast<TItems*>(TkxNodeArena::Of(nearNode).AllocateForTree(BytesFor(capacity, false)));
+        items->Count = 0;
+        items->CapacityAndForm = static_cast<uint32_t>(capacity);
+        items_ = items;
+        return;
+    }
+    Resize(capacity, nearNode);
 }
 
 TXmlNode* TkxNodeList::SiblingAfter(const TXmlNode* node) const {

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "platform/UniquePtr.h"
+#include "quiddoc/NodeArena.h"
 #include "quiddoc/NodeKind.h"
 #include "quiddoc/XmlNode.h"
 
@@ -111,10 +112,17 @@ public:
     int Add(std::unique_ptr<TXmlNode> node) {
         TXmlNode* added = node.get();
         if (!added) return -1;
+        TkxNodeArena::NoteTreeChange();
         const int index = Count();
         Place(index, added);
         node.release();
         return index;
+    }
+    // Add for a loader that fills its own document's tree with nodes just
+    // made for it in the document's arena (TkxNodeArena::AllocateForTree).
+    void AddLoaded(std::unique_ptr<TXmlNode> node) {
+        Place(Count(), node.get());
+        node.release();
     }
     // Inserts at index 0..Count; EListError "List index out of bounds (%d)"
     // otherwise (the node is then freed). No node: nothing happens.
@@ -134,6 +142,9 @@ public:
     // nothing else (no node taken out of the tree lives on), the whole arena
     // is dropped at once. Answers false, changing nothing, otherwise.
     bool ClearWithArena(TkxNodeArena& arena);
+    // Clear in one step for the document's own list when arena is sealed
+    // (see TkxNodeArena): drops the arena; false, changing nothing, otherwise.
+    bool DropWithSealedArena(TkxNodeArena& arena);
     // Releases the spare capacity (capacity becomes the count).
     void ShrinkToFit();
     // Grows the capacity to at least capacity entries at once, for a list
@@ -143,6 +154,8 @@ public:
     // Whether the entries are plain pointers (some node lies too far from
     // the list for the short form).
     bool HoldsPointers() const { return items_ && items_->Wide(); }
+    // Reserve for a loader that fills its own document's tree.
+    void ReserveForLoad(int capacity, const TXmlNode* nearNode);
 
     // Document-order traversal. SiblingAfter fails with "index must be >= 0"
     // for a node without parent that is not in this list.

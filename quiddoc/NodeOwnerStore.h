@@ -58,6 +58,13 @@ inline void* AllocateNodeSlotIn(TkxNodeArena& arena, size_t size) {
     freshSlot = {node, node + size, TkxNodeArena::BlockEpoch(), false};
     return node;
 }
+// AllocateNodeSlotIn for a node that a loader puts straight into its
+// document's tree (TkxNodeArena::AllocateForTree).
+inline void* AllocateTreeNodeSlotIn(TkxNodeArena& arena, size_t size) {
+    char* node = static_cast<char*>(arena.AllocateForTree(size));
+    freshSlot = {node, node + size, TkxNodeArena::BlockEpoch(), false};
+    return node;
+}
 // A slot for a node of size bytes: from document's arena, or, without
 // document, from the shared arena with a word in front for the owner.
 inline void* AllocateNodeSlot(size_t size, TQuiddoc* document) {

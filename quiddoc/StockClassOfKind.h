@@ -16,7 +16,7 @@ namespace quiddoc {
 // for a kind without class (EndTag, Error, values outside the range).
 // ConditionalSection gives TkxConditionalSection.
 template <class TResult, class Visit>
-constexpr TResult WithStockClassOf(TkxNodeKind kind, Visit&& visit, TResult none) {
+[[gnu::always_inline]] constexpr TResult WithStockClassOf(TkxNodeKind kind, Visit&& visit, TResult none) {
     switch (kind) {
         case TkxNodeKind::Element: return visit.template operator()<TkxElement>();
         case TkxNodeKind::Attribute: return visit.template operator()<TkxAttribute>();

@@ -2,9 +2,11 @@
 // emptied, and nodes that outlive their document or were made without one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/AlignedBlocks.h"
@@ -141,4 +143,111 @@ TEST(NodeArena, DocumentDropsItsArenaOnlyWhenNothingElseLivesThere) {
         doc.RootElement()->AddSubNode(std::unique_ptr<TXmlNode>(new (&doc) TCountedElement(&doc)));
     }
     EXPECT_EQ(TCountedElement::destroyed, 1);
+}
+
+namespace {
+
+// A binary document: an element with a sub-node array on the C heap beside
+// small ones in the arena.
+std::string BinaryFixture() {
+    std::string text = "<r><a x=\"1\">t</a><b/><c>u</c><w>";
+    for (int i = 0; i < 300; ++i) text += "<i/>";
+    text += "</w></r>";
+    TQuiddoc source;
+    source.LoadFromText(text);
+    TkxStringStream binary;
+    source.SaveToBinaryStream(binary);
+    return binary.ContentText();
+}
+
+void LoadBinary(TQuiddoc& doc, const std::string& bytes) {
+    TkxFastMemStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    doc.LoadFromBinaryStream(stream);
+}
+
+TXmlNode* Child(TQuiddoc& doc, std::string_view name) {
+    TXmlNode* root = doc.RootElement();
+    for (int i = 0; i < root->ChildElementCount(); ++i)
+        if (root->ChildElementAt(i)->GetName() == name) return root->ChildElementAt(i);
+    return nullptr;
+}
+
+std::unique_ptr<TXmlNode> Counted(TQuiddoc* arenaOf, TQuiddoc& owner) {
+    return std::unique_ptr<TXmlNode>(arenaOf ? new (arenaOf) TCountedElement(&owner) : new TCountedElement(&owner));
+}
+
+}  // namespace
+
+// A binary load fills a sealed arena, which the document drops whole. Any
+// change that may put a node of elsewhere into the tree, or keep one of the
+// tree's nodes out of it, unseals it: the nodes are then freed one by one,
+// running the destructors of nodes that are not the library's and leaving
+// kept nodes alone.
+TEST(NodeArena, BinaryLoadedTreeIsDroppedWholeOnlyWhileSealed) {
+    const std::string bytes = BinaryFixture();
+    {
+        TQuiddoc doc;
+        LoadBinary(doc, bytes);
+        ASSERT_EQ(Child(doc, "w")->SubNodeCount(), 300);
+        EXPECT_TRUE(internal::TkxDocumentInternals::NodeArena(doc).Sealed());
+        TQuiddoc text;
+        text.LoadFromText("<r/>");
+        EXPECT_FALSE(internal::TkxDocumentInternals::NodeArena(text).Sealed());
+    }
+
+    struct TCase {
+        const char* Change;
+        std::function<void(TQuiddoc&)> Apply;
+    };
+    const std::vector<TCase> counted = {
+        {"plain-new node through the list",
+         [](TQuiddoc& doc) { static_cast<TkxElement*>(Child(doc, "a"))->SubNodes().Add(Counted(nullptr, doc)); }},
+        {"node made in the arena",
+         [](TQuiddoc& doc) { Child(doc, "b")->AddSubNode(Counted(&doc, doc)); }},
+        {"node appended to the long list",
+         [](TQuiddoc& doc) { Child(doc, "w")->AddSubNode(Counted(nullptr, doc)); }},
+        {"nodes of no document alone at the top (a heap array), the arena emptied since",
+         [](TQuiddoc& doc) {
+             TkxNodeList& top = doc.TopLevelNodes();
+             top.Clear();
+             for (int i = 0; i < TkxNodeList::kMaxArenaItems; ++i) top.Add(std::make_unique<TkxCharData>(&doc));
+             top.Add(Counted(nullptr, doc));
+             TkxElement::Create(&doc).reset();
+         }},
+        {"node of another document moved in",
+         [](TQuiddoc& doc) {
+             TQuiddoc other;
+             auto* holder = static_cast<TkxElement*>(Child(doc, "c"));
+             holder->SubNodes().Add(Counted(&other, other));
+         }},
+    };
+    for (const TCase& change : counted) {
+        SCOPED_TRACE(change.Change);
+        TCountedElement::destroyed = 0;
+        {
+            TQuiddoc doc;
+            LoadBinary(doc, bytes);
+            change.Apply(doc);
+        }
+        EXPECT_EQ(TCountedElement::destroyed, 1);
+    }
+
+    // Kept nodes, with their sub-nodes and arrays, outlive the document (the
+    // sanitizer build checks the memory).
+    for (const char* name : {"c", "w"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TXmlNode> kept;
+        int subNodes = 0;
+        {
+            TQuiddoc doc;
+            LoadBinary(doc, bytes);
+            TXmlNode* child = Child(doc, name);
+            subNodes = child->SubNodeCount();
+            kept = doc.RootElement()->DetachSubNode(child);
+        }
+        ASSERT_EQ(kept->SubNodeCount(), subNodes);
+        EXPECT_EQ(kept->SubNodeAt(subNodes - 1)->ParentNode(), kept.get());
+    }
 }
