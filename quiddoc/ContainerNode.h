@@ -67,7 +67,7 @@ public:
     // so a library class skips them; any other class gets its own versions.
     int AppendReadSubNode(std::unique_ptr<TXmlNode> node) {
         if (!HasNodeTrait(this, ntLibraryClass)) return AddSubNode(std::move(node));
-        return AppendMovedSubNode(std::move(node));
+        return AppendMadeSubNode(std::move(node));
     }
     void AppendReadAttr(std::unique_ptr<TXmlNode> attribute) {
         // Reading adds attributes while the head is the whole list: they go
@@ -77,7 +77,7 @@ public:
             AddAttr(std::move(attribute));
             return;
         }
-        AppendMovedSubNode(std::move(attribute));
+        AppendMadeSubNode(std::move(attribute));
         ++headCount_;
     }
     void DeleteSubNode(int index) override;
@@ -152,6 +152,16 @@ private:
 
     // Keeps the sub-node lists in step when the entry at index leaves them.
     void ForgetSubNodeAt(int index);
+    // AppendMovedSubNode for a node just made for this node's document: it
+    // rearranges no tree (TkxNodeList::AddLoaded).
+    int AppendMadeSubNode(std::unique_ptr<TXmlNode> node) {
+        TXmlNode* added = node.get();
+        if (!added) return -1;
+        const int index = subNodes_.Count();
+        subNodes_.AddLoaded(std::move(node));
+        added->SetParentNode(this);
+        return index;
+    }
 
     int32_t headCount_ = 0;
     TkxNodeList subNodes_;

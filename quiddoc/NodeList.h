@@ -119,7 +119,7 @@ public:
         return index;
     }
     // Add for a loader that fills its own document's tree with nodes just
-    // made for it in the document's arena (TkxNodeArena::AllocateForTree).
+    // made for that document: no other tree changes (TkxNodeArena).
     void AddLoaded(std::unique_ptr<TXmlNode> node) {
         Place(Count(), node.get());
         node.release();

@@ -66,7 +66,8 @@ bool TkxElement::ParseStartTag(TkxXmlParser& reader) {
     reader.DiscardConsumed();
     SetValueIndex(-1);
     SetName(TrimBlankSpan(reader.TakeNameView()));
-    if (const int32_t expected = reader.ListSizeHints().For(NameId()); expected > 0) SubNodes().Reserve(expected, this);
+    if (const int32_t expected = reader.ListSizeHints().For(NameId()); expected > 0)
+        SubNodes().ReserveForLoad(expected, this);
     FireNodeCreated(OwningQuiddoc(), this);
     const char ending = ParseTagContent(reader);
     SetHeadCount(SubNodeCount());
