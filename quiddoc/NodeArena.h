@@ -60,6 +60,13 @@ public:
     // A node is put into or taken out of a list, other than by a loader
     // filling a sealed arena's tree; or an entry array is given back to the C
     // heap. Every arena sealed up to now is unsealed.
+    //
+    // Documents may be used on several threads, one thread per document.
+    // Relaxed order suffices: the mark only rises (a store never lowers it),
+    // and a thread that seals an arena and then changes its tree reads the
+    // seal count, and then the mark, no older than its own last access to
+    // each, so its own arena ends unsealed. A change on another thread may
+    // unseal an arena too, which costs only the checked teardown.
     static void NoteTreeChange() noexcept {
         const uint64_t now = sealCount_.load(std::memory_order_relaxed);
         uint64_t last = lastTreeChange_.load(std::memory_order_relaxed);

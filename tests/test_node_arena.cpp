@@ -2,11 +2,13 @@
 // emptied, and nodes that outlive their document or were made without one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/AlignedBlocks.h"
@@ -113,7 +115,7 @@ class TCountedElement : public TkxElement {
 public:
     using TkxElement::TkxElement;
     ~TCountedElement() override { ++destroyed; }
-    static inline int destroyed = 0;
+    static inline thread_local int destroyed = 0;  // per thread: documents may load on several
 };
 
 }  // namespace
@@ -178,30 +180,15 @@ std::unique_ptr<TXmlNode> Counted(TQuiddoc* arenaOf, TQuiddoc& owner) {
     return std::unique_ptr<TXmlNode>(arenaOf ? new (arenaOf) TCountedElement(&owner) : new TCountedElement(&owner));
 }
 
-}  // namespace
+// Changes to a binary-loaded tree that each leave one counted node to be
+// freed with the document.
+struct TTreeChange {
+    const char* Change;
+    std::function<void(TQuiddoc&)> Apply;
+};
 
-// A binary load fills a sealed arena, which the document drops whole. Any
-// change that may put a node of elsewhere into the tree, or keep one of the
-// tree's nodes out of it, unseals it: the nodes are then freed one by one,
-// running the destructors of nodes that are not the library's and leaving
-// kept nodes alone.
-TEST(NodeArena, BinaryLoadedTreeIsDroppedWholeOnlyWhileSealed) {
-    const std::string bytes = BinaryFixture();
-    {
-        TQuiddoc doc;
-        LoadBinary(doc, bytes);
-        ASSERT_EQ(Child(doc, "w")->SubNodeCount(), 300);
-        EXPECT_TRUE(internal::TkxDocumentInternals::NodeArena(doc).Sealed());
-        TQuiddoc text;
-        text.LoadFromText("<r/>");
-        EXPECT_FALSE(internal::TkxDocumentInternals::NodeArena(text).Sealed());
-    }
-
-    struct TCase {
-        const char* Change;
-        std::function<void(TQuiddoc&)> Apply;
-    };
-    const std::vector<TCase> counted = {
+std::vector<TTreeChange> TreeChanges() {
+    return {
         {"plain-new node through the list",
          [](TQuiddoc& doc) { static_cast<TkxElement*>(Child(doc, "a"))->SubNodes().Add(Counted(nullptr, doc)); }},
         {"node made in the arena",
@@ -223,13 +210,37 @@ TEST(NodeArena, BinaryLoadedTreeIsDroppedWholeOnlyWhileSealed) {
              holder->SubNodes().Add(Counted(&other, other));
          }},
     };
-    for (const TCase& change : counted) {
+}
+
+}  // namespace
+
+// A binary load fills a sealed arena, which the document drops whole. Any
+// change that may put a node of elsewhere into the tree, or keep one of the
+// tree's nodes out of it, unseals it: the nodes are then freed one by one,
+// running the destructors of nodes that are not the library's and leaving
+// kept nodes alone.
+TEST(NodeArena, BinaryLoadedTreeIsDroppedWholeOnlyWhileSealed) {
+    const std::string bytes = BinaryFixture();
+    {
+        TQuiddoc doc;
+        LoadBinary(doc, bytes);
+        ASSERT_EQ(Child(doc, "w")->SubNodeCount(), 300);
+        EXPECT_TRUE(internal::TkxDocumentInternals::NodeArena(doc).Sealed());
+        TQuiddoc text;
+        text.LoadFromText("<r/>");
+        EXPECT_FALSE(internal::TkxDocumentInternals::NodeArena(text).Sealed());
+    }
+
+    for (const TTreeChange& change : TreeChanges()) {
         SCOPED_TRACE(change.Change);
         TCountedElement::destroyed = 0;
         {
             TQuiddoc doc;
             LoadBinary(doc, bytes);
             change.Apply(doc);
+            // An arena emptied since is sealed afresh.
+            const TkxNodeArena& arena = internal::TkxDocumentInternals::NodeArena(doc);
+            EXPECT_FALSE(arena.Sealed() && arena.LiveSlots() > 0);
         }
         EXPECT_EQ(TCountedElement::destroyed, 1);
     }
@@ -250,4 +261,43 @@ TEST(NodeArena, BinaryLoadedTreeIsDroppedWholeOnlyWhileSealed) {
         ASSERT_EQ(kept->SubNodeCount(), subNodes);
         EXPECT_EQ(kept->SubNodeAt(subNodes - 1)->ParentNode(), kept.get());
     }
+}
+
+// Documents on two threads at once: a change to a tree always unseals its own
+// arena, whatever the other thread seals or changes meanwhile, and each tree
+// frees exactly what it holds (the sanitizer builds check the memory).
+TEST(NodeArena, TreesChangedOnTwoThreadsAtOnceAreEachFreedRight) {
+    const std::string bytes = BinaryFixture();
+    const std::vector<TTreeChange> changes = TreeChanges();
+    constexpr int kRounds = 200;
+    std::atomic<int> stillSealed{0};
+    std::atomic<int> wrongCounts{0};
+    std::atomic<int> brokenKeptNodes{0};
+    const auto work = [&](int first) {
+        for (int round = 0; round < kRounds; ++round) {
+            TCountedElement::destroyed = 0;
+            std::unique_ptr<TXmlNode> kept;
+            {
+                TQuiddoc doc;
+                LoadBinary(doc, bytes);
+                changes[static_cast<size_t>(first + round) % changes.size()].Apply(doc);
+                const TkxNodeArena& arena = internal::TkxDocumentInternals::NodeArena(doc);
+                if (arena.Sealed() && arena.LiveSlots() > 0) ++stillSealed;
+                // A document beside it, left as loaded or with a node kept
+                // from it.
+                TQuiddoc second;
+                LoadBinary(second, bytes);
+                if (round % 3 == 0) kept = second.RootElement()->DetachSubNode(Child(second, "w"));
+            }
+            if (TCountedElement::destroyed != 1) ++wrongCounts;
+            if (kept && (kept->SubNodeCount() < 300 || kept->SubNodeAt(299)->ParentNode() != kept.get()))
+                ++brokenKeptNodes;
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    EXPECT_EQ(stillSealed, 0);
+    EXPECT_EQ(wrongCounts, 0);
+    EXPECT_EQ(brokenKeptNodes, 0);
 }
