@@ -302,19 +302,6 @@ void TkxNodeList::Reserve(int capacity, const TXmlNode* nearNode) {
     ReserveForLoad(capacity, nearNode);
 }
 
-void TkxNodeList::ReserveForLoad(int capacity, const TXmlNode* nearNode) {
-    if (capacity <= Capacity()) return;
-    // A loader reserves once, before the first entry: nothing to move.
-    if (!items_ && InArena(capacity) && nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
-        auto* items = static_cast<TItems*>(TkxNodeArena::Of(nearNode).AllocateForTree(BytesFor(capacity, false)));
-        items->Count = 0;
-        items->CapacityAndForm = static_cast<uint32_t>(capacity);
-        items_ = items;
-        return;
-    }
-    Resize(capacity, nearNode);
-}
-
 TXmlNode* TkxNodeList::SiblingAfter(const TXmlNode* node) const {
     if (const TXmlNode* parent = node->ParentNode())
         return parent->SubNodeAt(parent->IndexOfSubNode(node) + 1);

@@ -154,8 +154,20 @@ public:
     // Whether the entries are plain pointers (some node lies too far from
     // the list for the short form).
     bool HoldsPointers() const { return items_ && items_->Wide(); }
-    // Reserve for a loader that fills its own document's tree.
-    void ReserveForLoad(int capacity, const TXmlNode* nearNode);
+    // Reserve for a loader that fills its own document's tree. A loader
+    // reserves once, before the first entry: a small array is cut from the
+    // arena with nothing to move.
+    void ReserveForLoad(int capacity, const TXmlNode* nearNode) {
+        if (capacity <= Capacity()) return;
+        if (!items_ && InArena(capacity) && nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
+            auto* items = static_cast<TItems*>(TkxNodeArena::Of(nearNode).AllocateForTree(BytesFor(capacity, false)));
+            items->Count = 0;
+            items->CapacityAndForm = static_cast<uint32_t>(capacity);
+            items_ = items;
+            return;
+        }
+        Resize(capacity, nearNode);
+    }
 
     // Document-order traversal. SiblingAfter fails with "index must be >= 0"
     // for a node without parent that is not in this list.
