@@ -182,7 +182,7 @@ static_assert(StockClassesFitTheirLayouts());
 // A node of TNode made straight in arena, the node arena of document, for
 // its tree.
 template <class TNode>
-TNode* NewNodeIn(TkxNodeArena& arena, TQuiddoc* document) {
+[[gnu::always_inline]] inline TNode* NewNodeIn(TkxNodeArena& arena, TQuiddoc* document) {
     constexpr bool kTagged = std::is_constructible_v<TNode, TQuiddoc*, internal::TAtArenaSlotStart>;
     void* slot =
         kTagged ? arena.AllocateForTree(sizeof(TNode)) : internal::AllocateTreeNodeSlotIn(arena, sizeof(TNode));
