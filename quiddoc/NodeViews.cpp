@@ -7,6 +7,7 @@
 #include "quiddoc/NodeTextView.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/TextNodes.h"
+#include "quiddoc/text/IndentedLineBreaks.h"
 #include "quiddoc/text/TextRuns.h"
 
 namespace quiddoc {
@@ -92,6 +93,10 @@ std::string_view TXmlNode::ValueView(std::string& scratch) const {
     // The text up to its first '&' or line end is handed on as stored.
     const size_t plain = FirstByteToResolve(stored, style);
     if (plain == stored.size()) return stored;
+    // Most whitespace nodes are a line end and indentation: no scratch copy.
+    if (plain == 0)
+        if (const std::string_view expanded = ExpandedIndentedLineBreak(stored, style); expanded.data())
+            return expanded;
     return ResolvedInScratch(stored, style, plain, scratch);
 }
 

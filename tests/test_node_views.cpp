@@ -54,7 +54,8 @@ TEST(NodeViews, AgreeWithGetNameAndGetValueOnEveryNode) {
 }
 
 // Values of each size class, plain or with a reference or a line break at
-// either end, as element text and as attribute value: ValueView answers
+// either end, and line ends with indentation, as element text and as
+// attribute value: ValueView answers
 // GetValue's text under every line-break style, and a plain one (no '&', no
 // line break to expand) in place.
 TEST(NodeViews, ValuesOfEverySizeAgreeWithGetValue) {
@@ -68,6 +69,11 @@ TEST(NodeViews, ValuesOfEverySizeAgreeWithGetValue) {
                 body += "<v a=\"" + text + "\">" + text + "</v>";
         }
     }
+    // Whitespace of one line end and indentation, at and across the longest
+    // indentation read without a copy, and near misses of that shape.
+    std::vector<std::string> blanks = {"\n \n", "\n\t", " \n", "\n x", "\n\n"};
+    for (size_t indent : {0, 1, 7, 8, 9, 63, 64, 65, 200}) blanks.push_back("\n" + std::string(indent, ' '));
+    for (const std::string& text : blanks) body += "<v a=\"" + text + "\">" + text + "<e/>" + text + "</v>";
     body += "</r>";
     const bool inPlace = !ReferencePathsForced();
     for (TkxLineBreakStyle style : {lbLF, lbCRLF, lbCR}) {
