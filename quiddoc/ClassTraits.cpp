@@ -35,4 +35,12 @@ uint32_t TraitsByCasts(const TXmlNode& node) {
     return traits;
 }
 
+int FixedSlotOf(const std::type_info& type) {
+    static const std::type_info* const fixedClasses[kFixedSlots] = {&typeid(TkxElement), &typeid(TkxWhiteSpace),
+                                                                   &typeid(TkxAttribute), &typeid(TkxCharData)};
+    for (unsigned slot = 0; slot < kFixedSlots; ++slot)
+        if (&type == fixedClasses[slot]) return static_cast<int>(slot);
+    return -1;
+}
+
 }  // namespace quiddoc::node_traits_detail

@@ -14,6 +14,14 @@ std::atomic<const TTraitRecord*> Cache[kCacheSlots];
 
 namespace {
 
+constexpr TTraitRecord kNoClass = {nullptr, 0};
+
+}  // namespace
+
+std::atomic<const TTraitRecord*> FixedSlots[kFixedSlots] = {&kNoClass, &kNoClass, &kNoClass, &kNoClass};
+
+namespace {
+
 // One record per class met, kept for the life of the process (there are as
 // many as there are node classes), so a cached pointer never dangles.
 std::mutex registryLock;
@@ -37,7 +45,10 @@ uint32_t ComputeTraits(const TXmlNode& node, const std::type_info* type) {
             record = Registry().back().get();
         }
     }
-    Cache[SlotOf(type)].store(record, std::memory_order_release);
+    if (const int fixed = FixedSlotOf(*type); fixed >= 0)
+        FixedSlots[fixed].store(record, std::memory_order_release);
+    else
+        Cache[SlotOf(type)].store(record, std::memory_order_release);
     return record->Traits;
 }
 

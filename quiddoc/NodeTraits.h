@@ -59,6 +59,18 @@ struct TTraitRecord {
 constexpr unsigned kCacheSlots = 64;
 extern std::atomic<const TTraitRecord*> Cache[kCacheSlots];
 
+// The classes nearly every node of a document belongs to (TkxElement,
+// TkxWhiteSpace, TkxAttribute, TkxCharData, in this order) have slots of
+// their own, compared by type alone before the cache is hashed. A slot not
+// filled yet holds a record whose type is none.
+constexpr unsigned kFixedSlots = 4;
+extern std::atomic<const TTraitRecord*> FixedSlots[kFixedSlots];
+
+// The fixed slot of type, or -1 (ClassTraits.cpp). Types are told apart by
+// address, as in the cache: another module's copy of a class's type takes
+// the cache.
+int FixedSlotOf(const std::type_info& type);
+
 inline unsigned SlotOf(const std::type_info* type) {
     const auto address = reinterpret_cast<uintptr_t>(type);
     return static_cast<unsigned>((address >> 4) ^ (address >> 10)) & (kCacheSlots - 1);
@@ -76,6 +88,14 @@ inline uint32_t NodeTraits(const TXmlNode* node) {
     if (!node) return 0;
     using namespace node_traits_detail;
     const std::type_info* type = &typeid(*node);
+    // Written out: a loop over the slots is not unrolled.
+    static_assert(kFixedSlots == 4);
+    const TTraitRecord* fixed;
+    if ((fixed = FixedSlots[0].load(std::memory_order_acquire))->Type == type ||
+        (fixed = FixedSlots[1].load(std::memory_order_acquire))->Type == type ||
+        (fixed = FixedSlots[2].load(std::memory_order_acquire))->Type == type ||
+        (fixed = FixedSlots[3].load(std::memory_order_acquire))->Type == type)
+        return fixed->Traits;
     const TTraitRecord* record = Cache[SlotOf(type)].load(std::memory_order_acquire);
     if (record && record->Type == type) return record->Traits;
     return ComputeTraits(*node, type);
