@@ -24,10 +24,9 @@ void WriteElementLineStart(TWriter& out, std::string_view path, std::string_view
     out.Write("=");
 }
 
-// One line per attribute among the node's sub-nodes, in order, on path.
+// One line per attribute among a node's sub-nodes, in order, on path.
 template <class TWriter>
-void WriteAttributeLines(TWriter& out, const TXmlNode& node, std::string_view path, std::string& scratch) {
-    const TSubNodeArray subNodes(node);
+void WriteAttributeLines(TWriter& out, const TSubNodeArray& subNodes, std::string_view path, std::string& scratch) {
     for (int i = 0; i < subNodes.Count(); ++i) {
         const TXmlNode* sub = subNodes.At(i);
         if (sub->GetKind() != TkxNodeKind::Attribute) continue;

@@ -59,7 +59,7 @@ void TStreamDump::WriteLines(TFrame& frame, bool valueFinal) {
         frame.Waiting = true;
     }
     out_.Write(kDumpLineEnd);
-    WriteAttributeLines(out_, element, path, valueScratch_);
+    WriteAttributeLines(out_, TSubNodeArray(element), path, valueScratch_);
     frame.LinesWritten = true;
 }
 

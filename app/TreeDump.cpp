@@ -31,15 +31,16 @@ struct TDumpFrame {
     size_t pathLength;  // length of the path that this node's children extend
 };
 
-// Writes the node's own line and its attribute lines, all on `path`, and
-// answers its name (read with nameScratch, which nothing else touches).
-std::string_view WriteNodeLines(TXmlNode* node, std::string_view path, TConsoleOutput& out, std::string& nameScratch,
-                                std::string& scratch) {
-    const std::string_view name = node->NameView(nameScratch);
+// Writes the node's own line and the lines of the attributes among its
+// subNodes, all on `path`, and answers its name (read with nameScratch,
+// which nothing else touches).
+std::string_view WriteNodeLines(const TXmlNode& node, const TSubNodeArray& subNodes, std::string_view path,
+                                TConsoleOutput& out, std::string& nameScratch, std::string& scratch) {
+    const std::string_view name = node.NameView(nameScratch);
     WriteElementLineStart(out, path, name);
-    out.Write(node->ValueView(scratch));
+    out.Write(node.ValueView(scratch));
     out.Write(kDumpLineEnd);
-    WriteAttributeLines(out, *node, path, scratch);
+    WriteAttributeLines(out, subNodes, path, scratch);
     return name;
 }
 
@@ -50,8 +51,8 @@ void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
     std::string nameScratch;
     std::string scratch;
     std::vector<TDumpFrame> stack;
-    std::string_view name = WriteNodeLines(node, currentPath, out, nameScratch, scratch);
     stack.push_back({TSubNodeArray(*node), node->HeadNodeCount(), currentPath.size()});
+    std::string_view name = WriteNodeLines(*node, stack.back().subNodes, currentPath, out, nameScratch, scratch);
     currentPath += '.';
     currentPath += name;
 
@@ -70,8 +71,8 @@ void DumpNode(TXmlNode* node, const std::string& path, TConsoleOutput& out) {
             stack.pop_back();
             continue;
         }
-        name = WriteNodeLines(child, currentPath, out, nameScratch, scratch);
         stack.push_back({TSubNodeArray(*child), child->HeadNodeCount(), currentPath.size()});
+        name = WriteNodeLines(*child, stack.back().subNodes, currentPath, out, nameScratch, scratch);
         currentPath += '.';
         currentPath += name;
     }

@@ -224,4 +224,8 @@ private:
     std::unique_ptr<TkxClosedNameList> closedNames_;
 };
 
+// Whether a node of document keeps the whitespace it reads: a node without
+// document keeps it.
+inline bool KeepsWhitespaceOf(const TQuiddoc* document) { return !document || document->KeepsWhitespace(); }
+
 }  // namespace quiddoc

@@ -452,10 +452,7 @@ TkxWhitespaceMode TXmlNode::DocWhitespaceMode() const {
     return document ? document->WhitespaceMode() : wmAsRead;
 }
 
-bool TXmlNode::DocKeepsWhitespace() const {
-    const TQuiddoc* document = OwningQuiddoc();
-    return document ? document->KeepsWhitespace() : true;
-}
+bool TXmlNode::DocKeepsWhitespace() const { return KeepsWhitespaceOf(OwningQuiddoc()); }
 
 bool TXmlNode::DocKeepDefaultValues() const {
     const TQuiddoc* document = OwningQuiddoc();

@@ -106,7 +106,7 @@ void TkxElement::ParseTextRun(TkxXmlParser& reader) {
     TQuiddoc* const document = OwningQuiddoc();
     // Intern all parts before anything is added: the view lives in the
     // reader's buffer.
-    const bool keepBlanks = !document || document->KeepsWhitespace();
+    const bool keepBlanks = KeepsWhitespaceOf(document);
     const int32_t leadingId = keepBlanks ? IdForText(run.Leading) : 0;
     const int32_t coreId = IdForText(run.Core);
     const int32_t trailingId = keepBlanks ? IdForText(run.Trailing) : 0;
