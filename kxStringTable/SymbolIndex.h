@@ -1,13 +1,18 @@
-// Hash index from text to entry: open addressing with linear probing. A slot
-// holds the entry's 32-bit arena reference (0 = empty slot) and the low 32
-// bits of its text's hash, so that probing past other entries and growing
-// the table read no entry; a hit reads the slot and then the entry, whose
-// header and text lie together.
+// Hash index from text to entry: open addressing with linear probing over
+// 4-byte slots (0 = empty). With k the binary log of the slot count, a slot
+// holds the entry's id in its k low bits (ids stay below the slot count),
+// then 4 bits of the entry's distance from its home slot (15 for 15 or
+// more), then hash bits k to 27 above them. Probing past other entries thus
+// mostly reads no entry, and growing finds each entry's new home from its
+// slot alone: the old home, and the next hash bit. From 2^28 slots on, a
+// slot holds the id alone and growing hashes the texts again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "kxStringTable/SameBytes.h"
 #include "kxStringTable/SymbolArena.h"
@@ -16,7 +21,9 @@ namespace quiddoc {
 
 class TkxSymbolIndex {
 public:
-    explicit TkxSymbolIndex(const TkxSymbolArena& arena);
+    // refs: the arena reference of each id (id k at index k - 1), kept by
+    // the owner; every id handed to the index must have one.
+    TkxSymbolIndex(const TkxSymbolArena& arena, const std::vector<uint32_t>& refs);
     ~TkxSymbolIndex();
     TkxSymbolIndex(const TkxSymbolIndex&) = delete;
     TkxSymbolIndex& operator=(const TkxSymbolIndex&) = delete;
@@ -26,30 +33,32 @@ public:
         return text.size() <= 16 ? HashShort(text.data(), text.size()) : HashLong(text.data(), text.size());
     }
 
-    // The indexed entry whose text equals text, or nullptr.
-    const TkxSymbol* Find(std::string_view text, uint64_t hash) const {
-        if (slotCount_ == 0) return nullptr;
-        const uint32_t ref = RefOf(slots_[SlotOf(text, hash)]);
-        return ref != 0 ? arena_.At(ref) : nullptr;
+    // The id of the indexed entry whose text equals text, or 0.
+    int32_t Find(std::string_view text, uint64_t hash) const {
+        if (slotCount_ == 0) return 0;
+        return IdOf(slots_[SlotOf(text, hash)]);
     }
 
-    // The indexed entry whose text equals text; without one, makeEntry()
-    // stores an entry for text and returns its reference, which is indexed.
-    // added tells which happened.
+    // The id of the indexed entry whose text equals text; without one,
+    // makeEntry() gives the id of an entry for text (its reference in refs
+    // by then, the id at most refs.size() + 1 as it was before the call),
+    // which is indexed. added tells which happened.
     template <class MakeEntry>
-    TkxSymbol* FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added);
+    int32_t FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added);
 
     // Starts fetching the home slot of hash.
     void Prefetch(uint64_t hash) const {
         if (slotCount_ != 0) __builtin_prefetch(&slots_[hash & (slotCount_ - 1)], 1);
     }
 
-    // Room for count entries in all without growing.
+    // Room for count entries with ids up to count without growing.
     void Reserve(size_t count);
+    // Gives every indexed id k the id remap[k] (refs already renumbered).
+    void Renumber(const std::vector<int32_t>& remap);
     void Clear();
     int32_t Count() const { return count_; }
     // Bytes of the slot array.
-    size_t SlotBytes() const { return slotCount_ * sizeof(uint64_t); }
+    size_t SlotBytes() const { return slotCount_ * sizeof(uint32_t); }
 
 private:
     static uint64_t Load64(const char* p) {
@@ -82,8 +91,20 @@ private:
     }
     uint64_t HashLong(const char* p, size_t n) const;
 
+    const TkxSymbol& EntryOf(uint32_t id) const { return *arena_.At(refs_[id - 1]); }
     static bool SameText(const TkxSymbol& entry, std::string_view text) {
         return static_cast<size_t>(entry.ByteCount) == text.size() && SameBytes(entry.Text(), text.data(), text.size());
+    }
+    int32_t IdOf(uint32_t slot) const { return static_cast<int32_t>(slot & idMask_); }
+    // The hash bits a slot keeps, in their place (hash bits k to 27 in slot
+    // bits k + 4 to 31).
+    uint32_t CheckOf(uint64_t hash) const { return static_cast<uint32_t>(hash << kShiftBits) & checkMask_; }
+    // The slot of id at position slot: its check bits and its distance from
+    // the home slot of hash.
+    uint32_t MakeSlot(uint64_t hash, uint32_t id, size_t slot) const {
+        if (!keepsHash_) return id;
+        const size_t shift = std::min<size_t>((slot - hash) & (slotCount_ - 1), kFarShift);
+        return CheckOf(hash) | static_cast<uint32_t>(shift) << idBits_ | id;
     }
     // The slot of the entry whose text equals text, or else the empty slot
     // where it would go (0 while there are no slots). Inline: every lookup
@@ -91,44 +112,65 @@ private:
     size_t SlotOf(std::string_view text, uint64_t hash) const {
         if (slotCount_ == 0) return 0;
         const size_t mask = slotCount_ - 1;
-        const uint64_t hashBits = hash & 0xFFFFFFFFu;
+        const uint32_t check = CheckOf(hash);
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const uint64_t entry = slots_[slot];
+            const uint32_t entry = slots_[slot];
             if (entry == 0) return slot;
-            if (HashBitsOf(entry) == hashBits && SameText(*arena_.At(RefOf(entry)), text)) return slot;
+            if ((entry & checkMask_) == check && SameText(EntryOf(entry & idMask_), text)) return slot;
         }
     }
-    static uint64_t MakeSlot(uint64_t hash, uint32_t ref) { return hash << 32 | ref; }
-    static uint32_t RefOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
-    // The hash bits kept in a slot; the home slot of an entry follows from
-    // them as long as the table has fewer than 2^32 slots.
-    static uint64_t HashBitsOf(uint64_t slot) { return slot >> 32; }
-    bool Full() const { return (static_cast<size_t>(count_) + 1) * 2 > slotCount_; }
-    void Grow() { Rehash(slotCount_ == 0 ? kMinSlots : slotCount_ * 2); }
-    void Rehash(size_t slotCount);
+    // At most half the slots are used, and every id stays below the count.
+    bool Full() const {
+        return (static_cast<size_t>(count_) + 1) * 2 > slotCount_ || refs_.size() + 1 >= slotCount_;
+    }
+    void Grow();
+    // Moves the indexed entries into slotCount slots (not fewer than now);
+    // remap, when given, renumbers them on the way.
+    void Rehash(size_t slotCount, const std::vector<int32_t>* remap = nullptr);
+    // Rehash into twice the slots of old, all entries placed by their slots.
+    void Double(const uint32_t* old, size_t oldCount);
+    // Sets the slot layout for slotCount slots.
+    void SetLayout(size_t slotCount);
+    // Puts id into the empty slot its hash leads to; of the hash, bits 0 to
+    // 27 are enough.
+    void Place(uint32_t id, uint64_t hash) {
+        const size_t mask = slotCount_ - 1;
+        size_t slot = hash & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = MakeSlot(hash, id, slot);
+    }
 
     static constexpr size_t kMinSlots = 16;
+    static constexpr unsigned kShiftBits = 4;
+    static constexpr size_t kFarShift = (1u << kShiftBits) - 1;
+    // Hash bits below this many are kept in the slots.
+    static constexpr unsigned kKeptHashBits = 32 - kShiftBits;
 
     const TkxSymbolArena& arena_;
-    uint64_t* slots_ = nullptr;  // slotCount_ slots, a power of two; none before the first entry
+    const std::vector<uint32_t>& refs_;
+    uint32_t* slots_ = nullptr;  // slotCount_ slots, a power of two; none before the first entry
     size_t slotCount_ = 0;
+    unsigned idBits_ = 0;  // k
+    uint32_t idMask_ = 0;  // slotCount_ - 1: the bits of a slot that hold the id
+    uint32_t checkMask_ = 0;  // the check bits of a slot
+    bool keepsHash_ = false;  // whether slots keep the shift and check bits
     int32_t count_ = 0;
     uint64_t seeds_[3];
 };
 
 template <class MakeEntry>
-TkxSymbol* TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added) {
+int32_t TkxSymbolIndex::FindOrAdd(std::string_view text, uint64_t hash, MakeEntry&& makeEntry, bool& added) {
     size_t slot = SlotOf(text, hash);
     added = slotCount_ == 0 || slots_[slot] == 0;
-    if (!added) return arena_.At(RefOf(slots_[slot]));
+    if (!added) return IdOf(slots_[slot]);
     if (Full()) {
         Grow();
         slot = SlotOf(text, hash);
     }
-    const uint32_t ref = makeEntry();
-    slots_[slot] = MakeSlot(hash, ref);
+    const int32_t id = makeEntry();
+    slots_[slot] = MakeSlot(hash, static_cast<uint32_t>(id), slot);
     ++count_;
-    return arena_.At(ref);
+    return id;
 }
 
 }  // namespace quiddoc

@@ -38,23 +38,20 @@ int32_t TkxSymbolTable::Intern(std::string_view text) {
     if (text.empty()) return 0;
     if (text.size() > static_cast<size_t>(kMaxId)) throw EListError("text too long for the string table");
     bool added = false;
-    return index_
-        .FindOrAdd(
-            text, index_.Hash(text),
-            [&] {
-                const uint32_t ref = arena_.Allocate(text.size());
-                std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
-                AppendEntry(ref, 0);
-                return ref;
-            },
-            added)
-        ->Id;
+    return index_.FindOrAdd(
+        text, index_.Hash(text),
+        [&] {
+            const uint32_t ref = arena_.Allocate(text.size());
+            std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
+            return AppendEntry(ref, 0);
+        },
+        added);
 }
 
 int32_t TkxSymbolTable::FindId(std::string_view text) const {
     if (text.empty()) return 0;
-    const TkxSymbol* entry = index_.Find(text, index_.Hash(text));
-    return entry != nullptr ? entry->Id : -1;
+    const int32_t id = index_.Find(text, index_.Hash(text));
+    return id != 0 ? id : -1;
 }
 
 std::string_view TkxSymbolTable::TextViewOutside(int32_t id) {
@@ -171,17 +168,18 @@ void TkxSymbolTable::OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int
     }
     for (int32_t old = 0; old < count; ++old) Entry(old + 1).Id = remap[static_cast<size_t>(old) + 1];
     entries_.swap(renumbered);
-    // The entries did not move, so the index and the sorted list stay valid.
+    index_.Renumber(remap);
+    // The entries did not move, so the sorted list stays valid.
 }
 
 const TkxSymbolList& TkxSymbolTable::SortedList() {
     if (!sortedValid_) {
         sorted_.Clear();
         sorted_.Reserve(static_cast<size_t>(index_.Count()));
-        for (const uint32_t ref : entries_) {
-            const TkxSymbol* entry = arena_.At(ref);
+        for (int32_t id = 1; id <= EntryCount(); ++id) {
+            const TkxSymbol* entry = &Entry(id);
             const std::string_view text = entry->View();
-            if (index_.Find(text, index_.Hash(text)) == entry) sorted_.Add(entry);
+            if (index_.Find(text, index_.Hash(text)) == id) sorted_.Add(entry);
         }
         sorted_.SortByText();
         sortedValid_ = true;
@@ -312,9 +310,8 @@ int32_t TkxSymbolTable::IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t 
 void TkxSymbolTable::IndexAppendedEntry(int32_t id, uint64_t hash) {
     // A duplicate is left out of the index, so lookups keep finding the
     // earlier entry.
-    const uint32_t ref = entries_[static_cast<size_t>(id) - 1];
     bool added = false;
-    index_.FindOrAdd(arena_.At(ref)->View(), hash, [ref] { return ref; }, added);
+    index_.FindOrAdd(Entry(id).View(), hash, [id] { return id; }, added);
     if (!added) {
         ++duplicateCount_;
         Report(mlFailure, "duplicate symbol!");

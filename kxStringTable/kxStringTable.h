@@ -138,7 +138,7 @@ private:
 
     TkxSymbolArena arena_;
     std::vector<uint32_t> entries_;  // arena references in id order: id k at index k - 1
-    TkxSymbolIndex index_{arena_};
+    TkxSymbolIndex index_{arena_, entries_};
     TkxSymbolList sorted_;
     bool sortedValid_ = false;
     int32_t repeatedCount_ = 0;

@@ -475,6 +475,36 @@ TEST_F(StringTableTest, DuplicateEntryKeepsItsIdButNotTheLookup) {
     EXPECT_EQ(table.SortedList().Count(), 2);
 }
 
+// Duplicates loaded behind the indexed entries and used more often than
+// them: renumbering gives the indexed entries ids far above their number,
+// and lookups, growth and new entries go on from there.
+TEST_F(StringTableTest, RenumberingPastManyDuplicatesKeepsLookups) {
+    for (const std::string text : {"x", "y"}) table.AddLoadedEntry(0, text, table.HashOf(text));
+    for (int i = 0; i < 300; ++i) {
+        const int32_t id = table.AddLoadedEntry(0, "x", table.HashOf("x"));
+        table.CountUse(id);
+        table.CountUse(id);
+    }
+    log.Clear();
+    std::vector<int32_t> remap;
+    table.OrderByUse(remap);
+    EXPECT_GT(remap[1], 300);
+    EXPECT_GT(remap[2], 300);
+    std::vector<std::string> texts = {"x", "y"};
+    std::vector<int32_t> ids = {remap[1], remap[2]};
+    for (int i = 0; i < 3000; ++i) {
+        texts.push_back("n" + std::to_string(i));
+        ids.push_back(table.Intern(texts.back()));
+        ASSERT_EQ(ids.back(), 303 + i);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(table.Intern(texts[i]), ids[i]) << texts[i];
+        ASSERT_EQ(table.FindId(texts[i]), ids[i]) << texts[i];
+    }
+    EXPECT_EQ(table.SortedList().Count(), 3002);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
 TEST(TableCardinal, WritesAndReadsBack) {
     struct Case {
         uint32_t value;
