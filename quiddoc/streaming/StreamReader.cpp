@@ -16,7 +16,10 @@ namespace quiddoc {
 
 namespace {
 
-bool IsExactElement(const TXmlNode* node) { return HasNodeTrait(node, ntExactElement); }
+// Exactly TkxElement, asked through a trait that holds with the reference
+// paths forced as well (ntExactElement is a fast-path trait and would then
+// report no element at all).
+bool IsExactElement(const TXmlNode* node) { return HasNodeTrait(node, ntWrittenAsElement); }
 
 // Lends the document's node events and progress to the reader for one read,
 // with MendEndTags off; everything is given back however the read ends.
