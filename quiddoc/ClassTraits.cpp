@@ -31,7 +31,7 @@ uint32_t TraitsByCasts(const TXmlNode& node) {
     };
     for (const std::type_info* library : libraryClasses)
         if (type == *library) traits |= ntLibraryClass;
-    if (type == typeid(TkxElement)) traits |= ntWrittenAsElement;
+    if (type == typeid(TkxElement)) traits |= ntExactElementAlways;
     return traits;
 }
 

@@ -47,8 +47,12 @@ TQuiddoc::TQuiddoc(TComponent* owner, bool newWithDeclaration, bool newWithDocTy
 }
 
 TQuiddoc::~TQuiddoc() {
-    if (!nodeArena_ || !(nodes_.DropWithSealedArena(*nodeArena_) || nodes_.ClearWithArena(*nodeArena_)))
-        nodes_.Clear();
+    // A sealed arena goes whole; otherwise the arena's nodes are destroyed in
+    // place, and a tree that cannot be cleared with the arena is cleared node
+    // by node.
+    bool cleared = false;
+    if (nodeArena_) cleared = nodes_.DropWithSealedArena(*nodeArena_) || nodes_.ClearWithArena(*nodeArena_);
+    if (!cleared) nodes_.Clear();
     symbols_.reset();
     if (nodeArena_) nodeArena_->ReleaseOwner();
 }

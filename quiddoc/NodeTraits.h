@@ -35,11 +35,12 @@ enum TkxNodeTrait : uint32_t {
     // One of the library's own node classes (none derived outside it): its
     // destructor frees nothing but the node's sub-node list or an attribute's value literal.
     ntLibraryClass = 1u << 9,
-    // Exactly TkxElement, whose WriteTo is the element writer's own form:
-    // the writer opens such an element itself rather than calling WriteTo,
-    // so the depth of a tree never deepens the call stack. Not a stock
-    // trait: it holds with the reference paths forced too.
-    ntWrittenAsElement = 1u << 10,
+    // Exactly TkxElement, like ntExactElement but not a stock trait: it
+    // holds with the reference paths forced too. The writer opens such an
+    // element itself rather than calling WriteTo (its WriteTo is the
+    // writer's own form), so the depth of a tree never deepens the call
+    // stack; the stream reader tells its elements apart by it.
+    ntExactElementAlways = 1u << 10,
 };
 
 // The traits that only the fast paths ask for.
@@ -59,10 +60,9 @@ struct TTraitRecord {
 constexpr unsigned kCacheSlots = 64;
 extern std::atomic<const TTraitRecord*> Cache[kCacheSlots];
 
-// The classes nearly every node of a document belongs to (TkxElement,
-// TkxWhiteSpace, TkxAttribute, TkxCharData, in this order) have slots of
-// their own, compared by type alone before the cache is hashed. A slot not
-// filled yet holds a record whose type is none.
+// The classes nearly every node of a document belongs to (listed in
+// FixedSlotOf) have slots of their own, compared by type alone before the
+// cache is hashed. A slot not filled yet holds a record whose type is none.
 constexpr unsigned kFixedSlots = 4;
 extern std::atomic<const TTraitRecord*> FixedSlots[kFixedSlots];
 

@@ -50,7 +50,7 @@ TEST(NodeTraits, AgreeWithCastsForEveryClass) {
             EXPECT_EQ(HasNodeTrait(n, ntWhiteSpace), dynamic_cast<const TkxWhiteSpace*>(n) != nullptr);
             EXPECT_EQ(HasNodeTrait(n, ntCData), dynamic_cast<const TkxCData*>(n) != nullptr);
             EXPECT_EQ(HasNodeTrait(n, ntQuotedText), dynamic_cast<const TkxQuotedText*>(n) != nullptr);
-            EXPECT_EQ(HasNodeTrait(n, ntWrittenAsElement), type == typeid(TkxElement));
+            EXPECT_EQ(HasNodeTrait(n, ntExactElementAlways), type == typeid(TkxElement));
             EXPECT_EQ(HasNodeTrait(n, ntExactElement), stock && type == typeid(TkxElement));
             EXPECT_EQ(HasNodeTrait(n, ntExactAttribute), stock && type == typeid(TkxAttribute));
             EXPECT_EQ(HasNodeTrait(n, ntStockText),

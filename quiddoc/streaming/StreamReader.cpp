@@ -16,10 +16,9 @@ namespace quiddoc {
 
 namespace {
 
-// Exactly TkxElement, asked through a trait that holds with the reference
-// paths forced as well (ntExactElement is a fast-path trait and would then
-// report no element at all).
-bool IsExactElement(const TXmlNode* node) { return HasNodeTrait(node, ntWrittenAsElement); }
+// Exactly TkxElement; ntExactElement would report no element at all with
+// the reference paths forced.
+bool IsExactElement(const TXmlNode* node) { return HasNodeTrait(node, ntExactElementAlways); }
 
 // Lends the document's node events and progress to the reader for one read,
 // with MendEndTags off; everything is given back however the read ends.

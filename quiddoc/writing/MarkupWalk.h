@@ -85,7 +85,7 @@ private:
             WriteStockTextNode(sink_, node, traits);
         else if (traits & ntExactAttribute)
             WriteStockAttribute(sink_, static_cast<const TkxAttribute&>(node), false);
-        else if (traits & ntWrittenAsElement)
+        else if (traits & ntExactElementAlways)
             Element(static_cast<const TkxElement&>(node), (traits & ntExactElement) != 0);
         else
             node.WriteTo(sink_.Stream());
@@ -158,7 +158,7 @@ private:
             sink_.Put(std::string_view(element.ReadableLineBreak()));
         if (index > element.HeadCount() && isText && asked && HasSubContainers<TAccess>(top))
             sink_.Put(std::string_view(child->IndentPrefix()));
-        if (traits & ntWrittenAsElement)
+        if (traits & ntExactElementAlways)
             OpenChild(static_cast<const TkxElement&>(*child), traits, frame, index);
         else if (traits & (ntElement | ntCharData))
             Dispatch(*child, traits);
