@@ -45,24 +45,24 @@ public:
     void SetNameId(int32_t id) { nameId_ = id; }
 
     // The value's string id and quote style, read and written without
-    // making the literal.
+    // making the literal, unless the value does not fit in the value word.
     int32_t ValueId() const {
         return value_.HoldsLiteral() ? value_.Literal()->ValueId() : value_.InlineValueId();
     }
     void SetValueId(int32_t id) {
-        if (value_.HoldsLiteral())
-            value_.Literal()->SetValueId(id);
+        if (!value_.HoldsLiteral() && TkxAttributeValueWord::FitsInline(id, value_.InlineQuoteStyle()))
+            value_.SetInline(id, value_.InlineQuoteStyle());
         else
-            value_.SetInlineValueId(id);
+            LiteralValue()->SetValueId(id);
     }
     TkxQuoteStyle QuoteStyle() const {
         return value_.HoldsLiteral() ? value_.Literal()->QuoteStyle() : value_.InlineQuoteStyle();
     }
     void SetQuoteStyle(TkxQuoteStyle style) {
-        if (value_.HoldsLiteral())
-            value_.Literal()->SetQuoteStyle(style);
+        if (!value_.HoldsLiteral() && TkxAttributeValueWord::FitsInline(value_.InlineValueId(), style))
+            value_.SetInline(value_.InlineValueId(), style);
         else
-            value_.SetInlineQuoteStyle(style);
+            LiteralValue()->SetQuoteStyle(style);
     }
     char QuoteChar() const { return QuoteCharOf(QuoteStyle()); }
     // The stored value in place (markup form, LF line ends), valid until the
@@ -82,7 +82,7 @@ private:
     mutable TkxAttributeValueWord value_;  // CoreValue may make the literal on a const attribute
 };
 
-// The name id fills the tail of the node header; the value takes one word.
-static_assert(sizeof(TkxAttribute) <= 32, "an attribute is its node header, a name id and one value word");
+// The node header, a name id and the value word.
+static_assert(sizeof(TkxAttribute) <= 24, "an attribute is its node header, a name id and one value word");
 
 }  // namespace quiddoc

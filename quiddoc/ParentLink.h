@@ -1,11 +1,13 @@
 // The reference of a node to the node that holds it, with the node's owner
-// store (TkxOwnerStore) in its two low bits: nodes are aligned to at least 8
-// bytes, so those bits of a node address are always zero. Reads and writes
-// as a plain node pointer; a write keeps the store.
+// store (TkxOwnerStore) in its two low bits. The parent is a near reference
+// (NearNodeRef.h): nothing marks no parent, and a parent too far away for it
+// is kept in the side table of far references. Reads and writes as a plain
+// node pointer; a write keeps the store.
 #pragma once
 
 #include <cstdint>
 
+#include "quiddoc/NearNodeRef.h"
 #include "quiddoc/NodeOwnerStore.h"
 
 namespace quiddoc {
@@ -17,21 +19,43 @@ public:
     TkxParentLink() = default;
     TkxParentLink(const TkxParentLink&) = delete;
     TkxParentLink& operator=(const TkxParentLink&) = delete;
+    ~TkxParentLink() {
+        if (IsFar()) internal::ForgetFarRefAt(this);
+    }
 
-    operator TXmlNode*() const { return reinterpret_cast<TXmlNode*>(bits_ & ~kStoreMask); }
+    operator TXmlNode*() const {
+        const uint32_t near = bits_ & ~kStoreMask;
+        if (near == kNone) return nullptr;
+        if (near == kFar) [[unlikely]]
+            return internal::FarRefAt(this);
+        return internal::DecodeNearRef(this, near);
+    }
     TXmlNode* operator->() const { return *this; }
     TkxParentLink& operator=(TXmlNode* parent) {
-        bits_ = reinterpret_cast<uintptr_t>(parent) | (bits_ & kStoreMask);
+        const uint32_t store = bits_ & kStoreMask;
+        uint32_t near;
+        if (!parent || internal::EncodeNearRef(this, parent, near)) {
+            if (IsFar()) internal::ForgetFarRefAt(this);
+            bits_ = (parent ? near : kNone) | store;
+        } else {
+            internal::SetFarRefAt(this, parent);
+            bits_ = kFar | store;
+        }
         return *this;
     }
 
     TkxOwnerStore Store() const { return static_cast<TkxOwnerStore>(bits_ & kStoreMask); }
-    void SetStore(TkxOwnerStore store) { bits_ = (bits_ & ~kStoreMask) | static_cast<uintptr_t>(store); }
+    void SetStore(TkxOwnerStore store) { bits_ = (bits_ & ~kStoreMask) | static_cast<uint32_t>(store); }
 
 private:
-    static constexpr uintptr_t kStoreMask = 3;
+    static constexpr uint32_t kStoreMask = internal::kNearRefFreeBits;
+    // Distances that no near reference takes.
+    static constexpr uint32_t kNone = 0;
+    static constexpr uint32_t kFar = uint32_t{1} << 31;
 
-    uintptr_t bits_ = 0;
+    bool IsFar() const { return (bits_ & ~kStoreMask) == kFar; }
+
+    uint32_t bits_ = 0;
 };
 
 }  // namespace quiddoc
