@@ -27,7 +27,7 @@ namespace {
 
 constexpr int64_t kProgressInterval = 100;
 // A mapped source gives back what has been read in steps of this size.
-constexpr int64_t kReleaseStep = int64_t{4} << 20;
+constexpr int64_t kReleaseStep = int64_t{1} << 20;
 // The shortest node record (a text record: kind and a string reference).
 constexpr size_t kMinRecordBytes = 2;
 

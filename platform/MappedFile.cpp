@@ -109,8 +109,15 @@ TMappedFile::TMappedFile(TStream& stream) {
 }
 
 void TMappedFile::Map(int descriptor, size_t size) {
-    void* mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+    // Populated for reading only: a writable private mapping would be
+    // populated by copying every page. Made writable afterwards, so only
+    // pages that are written get copies of their own.
+    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (mapping == MAP_FAILED) return;
+    if (mprotect(mapping, size, PROT_READ | PROT_WRITE) != 0) {
+        munmap(mapping, size);
+        return;
+    }
     const int slot = TakeGuardSlot(mapping, size);
     if (slot < 0) {  // too many live mappings to guard: read instead
         munmap(mapping, size);
