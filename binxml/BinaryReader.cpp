@@ -340,10 +340,11 @@ void TkxBinaryXml::ReadNodeTree(TkxMemoryCursor& cursor) {
         ~TPendingScope() { Slot = nullptr; }
     } scope{pendingEntries_ = &pending};
     TRecordSource source(*this, cursor);
-    // Between records: inline entries indexed, progress reported, what is
+    // Between records: inline entries indexed when a handler may look them
+    // up, progress reported, what is
     // read given back (nodes hold ids, not bytes of the source).
     const auto progress = [&] {
-        pending.Flush();
+        if (document.OnStreamProgress) pending.Flush();
         document.FireProgress(cursor.Position());
         source.TakeIdCount();
         if (mappedSource_ && cursor.Position() - released >= kReleaseStep) {

@@ -318,6 +318,22 @@ void TkxSymbolTable::IndexAppendedEntry(int32_t id, uint64_t hash) {
     }
 }
 
+void TkxSymbolTable::IndexAppendedEntries(int32_t first, int32_t count) {
+    index_.Reserve(entries_.size());
+    // The texts are hashed in id order, each slot fetched this many entries
+    // before it is filled.
+    constexpr int32_t kAhead = 16;
+    uint64_t hashes[kAhead];
+    for (int32_t k = 0; k < count + kAhead; ++k) {
+        if (k >= kAhead) IndexAppendedEntry(first + k - kAhead, hashes[k % kAhead]);
+        if (k < count) {
+            const uint64_t hash = index_.Hash(Entry(first + k).View());
+            index_.Prefetch(hash);
+            hashes[k % kAhead] = hash;
+        }
+    }
+}
+
 bool TkxSymbolTable::LoadEntry(TStream& stream, int32_t& id) {
     id = 0;
     uint32_t style = 0;

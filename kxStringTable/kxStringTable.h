@@ -95,6 +95,9 @@ public:
     // lookup.
     int32_t AppendLoadedEntry(uint32_t style, std::string_view text);
     void IndexAppendedEntry(int32_t id, uint64_t hash);
+    // IndexAppendedEntry for the count entries appended from id first on,
+    // in id order, with the index grown once for all of them.
+    void IndexAppendedEntries(int32_t first, int32_t count);
     uint64_t HashOf(std::string_view text) const { return index_.Hash(text); }
     // Starts fetching what AddLoadedEntry of a text with this hash will read.
     void PrefetchEntry(uint64_t hash) const { index_.Prefetch(hash); }

@@ -150,24 +150,44 @@ TEST(BinaryRecords, RecordMayReferToItsOwnInlineEntry) {
 }
 
 TEST(BinaryRecords, TextHeldTwiceIsReportedAndSavedOnce) {
-    // The second copy within and beyond the eight entries indexed late.
-    for (int between : {0, 6, 7, 8, 20}) {
-        SCOPED_TRACE(between);
-        std::string records = InlineText("same");
-        std::vector<std::string> values = {"same"};
-        for (int i = 0; i < between; ++i) {
-            values.push_back("o" + std::to_string(i));
-            records += InlineText(values.back());
+    // The second copy within and beyond the sixteen entries whose slots are
+    // fetched ahead, and beyond the 100 records between progress events,
+    // which index what came so far only when they have a handler.
+    for (const bool watched : {false, true})
+        for (int between : {0, 14, 15, 16, 17, 150}) {
+            SCOPED_TRACE(::testing::Message() << between << (watched ? " watched" : ""));
+            std::string records = InlineText("same");
+            std::vector<std::string> values = {"same"};
+            for (int i = 0; i < between; ++i) {
+                values.push_back("o" + std::to_string(i));
+                records += InlineText(values.back());
+            }
+            records += InlineText("same") + TextRef(between + 2);
+            values.insert(values.end(), {"same", "same"});
+            TLoggedDocument reader;
+            int progressEvents = 0;
+            if (watched)
+                reader.Doc.OnStreamProgress = [&](TQuiddoc* document, int64_t) {
+                    // Every entry read so far can be looked up.
+                    const int32_t entries = document->SymbolTable()->EntryCount();
+                    if (entries > 0) {
+                        EXPECT_EQ(document->SymbolTable()->FindId("same"), 1);
+                    }
+                    if (entries > 1 && entries - 2 < between) {
+                        EXPECT_EQ(document->SymbolTable()->FindId("o" + std::to_string(entries - 2)), entries);
+                    }
+                    ++progressEvents;
+                };
+            LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + records + Bytes({0x10}));
+            EXPECT_EQ(reader.Failures(), std::vector<std::string>{"duplicate symbol!"});
+            EXPECT_EQ(TopLevelValues(reader.Doc), values);
+            EXPECT_EQ(reader.Doc.SymbolTable()->Intern("same"), 1);
+            EXPECT_EQ(reader.Doc.SymbolTable()->FindId("o13"), between > 13 ? 15 : -1);
+            EXPECT_EQ(reader.Doc.SymbolTable()->EntryCount(), between + 2);
+            if (watched) {
+                EXPECT_GE(progressEvents, 1 + (between + 3) / 100);
+            }
         }
-        records += InlineText("same") + TextRef(between + 2);
-        values.insert(values.end(), {"same", "same"});
-        TLoggedDocument reader;
-        LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + records + Bytes({0x10}));
-        EXPECT_EQ(reader.Failures(), std::vector<std::string>{"duplicate symbol!"});
-        EXPECT_EQ(TopLevelValues(reader.Doc), values);
-        EXPECT_EQ(reader.Doc.SymbolTable()->Intern("same"), 1);
-        EXPECT_EQ(reader.Doc.SymbolTable()->EntryCount(), between + 2);
-    }
 
     TLoggedDocument reader;
     LoadBinary(reader.Doc, UncodedHeader() + Bytes({0x00}) + InlineText("same") + InlineText("other") +

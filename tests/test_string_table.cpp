@@ -593,6 +593,40 @@ TEST_F(StringTableTest, HostileTablesStopAtTheEndOfTheStream) {
     }
 }
 
+// The count leads a table and is not trusted: the index is sized for no more
+// entries than the bytes behind the count can hold.
+TEST_F(StringTableTest, TableCountSizesTheIndexWithinTheBytesPresent) {
+    // Entries of six bytes: style, length, four bytes of text.
+    for (const size_t entries : {size_t{682}, size_t{683}, size_t{43690}, size_t{174762}, size_t{174763}})
+        for (const int64_t extra : {int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{1} << 20, int64_t{0xFFFFFFFF}}) {
+            const auto count =
+                static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(entries) + extra, 0, 0xFFFFFFFF));
+            SCOPED_TRACE(::testing::Message() << entries << " entries, count " << count);
+            std::string bytes(5, '\0');
+            uint8_t* end = PutCardinal(reinterpret_cast<uint8_t*>(bytes.data()), count);
+            bytes.resize(static_cast<size_t>(end - reinterpret_cast<uint8_t*>(bytes.data())));
+            const size_t head = bytes.size();
+            for (size_t i = 0; i < entries; ++i) {
+                const auto n = static_cast<uint32_t>(i);
+                bytes += std::string{'\0', '\4', static_cast<char>(n), static_cast<char>(n >> 8),
+                                     static_cast<char>(n >> 16), 'x'};
+            }
+            log.Clear();
+            size_t used = 0;
+            const bool whole = table.LoadEntries(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used);
+            EXPECT_EQ(whole, count <= entries);
+            EXPECT_EQ(table.EntryCount(), static_cast<int32_t>(std::min<size_t>(count, entries)));
+            // Four bytes a slot, at least 16 slots, at most half of them used,
+            // rounded up to a power of two: room for n entries takes at most
+            // 16 * (n + 1) bytes.
+            const size_t present = bytes.size() - head;
+            EXPECT_LE(table.IndexBytes(), std::max<size_t>(64, 16 * (present / 2 + 1)));
+            if (count <= entries) {
+                EXPECT_LE(table.IndexBytes(), std::max<size_t>(64, 16 * (size_t{count} + 1)));
+            }
+        }
+}
+
 TEST_F(StringTableTest, LoadEntryAppendsAfterInternedTexts) {
     table.Intern("x");
     BytesStream in(Unhex("00 03 61 62 63 00 01 78"));
