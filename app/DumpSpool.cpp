@@ -16,13 +16,19 @@ constexpr char kTextTag = 'T';
 constexpr char kHoleTag = 'H';
 constexpr char kValueTag = 'V';
 constexpr size_t kNumberSize = sizeof(uint64_t);
-constexpr size_t kTextRecordLimit = 64 * 1024;
+constexpr size_t kHeaderSize = 1 + kNumberSize;
 
-std::string Header(char tag, uint64_t first) {
-    std::string header(1 + kNumberSize, tag);
-    std::memcpy(header.data() + 1, &first, kNumberSize);
-    return header;
-}
+// A record's tag and its first number, with room for a second.
+struct THeader {
+    char Bytes[1 + 2 * kNumberSize];
+    THeader(char tag, uint64_t first, uint64_t second = 0) {
+        Bytes[0] = tag;
+        std::memcpy(Bytes + 1, &first, kNumberSize);
+        std::memcpy(Bytes + 1 + kNumberSize, &second, kNumberSize);
+    }
+    std::string_view One() const { return {Bytes, kHeaderSize}; }
+    std::string_view Two() const { return {Bytes, sizeof Bytes}; }
+};
 
 uint64_t NumberIn(const char* bytes) {
     uint64_t value;
@@ -34,26 +40,29 @@ uint64_t NumberIn(const char* bytes) {
 
 TDumpSpool::TDumpSpool(TConsoleOutput& out, size_t memoryLimit) : out_(out), store_(memoryLimit) {}
 
-void TDumpSpool::Emit(std::string_view text) {
-    if (emitted_ < skip_) {
-        const uint64_t skipped = std::min<uint64_t>(skip_ - emitted_, text.size());
-        emitted_ += skipped;
-        text.remove_prefix(static_cast<size_t>(skipped));
-    }
+void TDumpSpool::EmitSkipping(std::string_view text) {
+    const uint64_t skipped = std::min<uint64_t>(skip_ - emitted_, text.size());
+    emitted_ += skipped;
+    text.remove_prefix(static_cast<size_t>(skipped));
     emitted_ += text.size();
     out_.Write(text);
 }
 
 void TDumpSpool::Record(std::string_view text) {
-    text_.append(text);
-    if (text_.size() >= kTextRecordLimit) EndTextRecord();
+    if (text.empty()) return;
+    if (!textOpen_) {
+        textRecordAt_ = store_.Size();
+        textOpen_ = true;
+        store_.Append(THeader(kTextTag, 0).One());
+    }
+    store_.Append(text);
 }
 
 void TDumpSpool::EndTextRecord() {
-    if (text_.empty()) return;
-    store_.Append(Header(kTextTag, text_.size()));
-    store_.Append(text_);
-    text_.clear();
+    if (!textOpen_) return;
+    textOpen_ = false;
+    const uint64_t length = store_.Size() - textRecordAt_ - kHeaderSize;
+    store_.WriteAt(textRecordAt_ + 1, std::string_view(reinterpret_cast<const char*>(&length), kNumberSize));
 }
 
 TDumpSpool::THole TDumpSpool::OpenHole(int64_t tag) {
@@ -63,23 +72,18 @@ TDumpSpool::THole TDumpSpool::OpenHole(int64_t tag) {
     }
     EndTextRecord();
     const THole hole = store_.Size();
-    std::string record = Header(kHoleTag, 0);
-    record.append(kNumberSize, '\0');
-    store_.Append(record);
+    store_.Append(THeader(kHoleTag, 0, 0).Two());
     ++openHoles_;
     return hole;
 }
 
 void TDumpSpool::FillHole(THole hole, std::string_view value) {
     EndTextRecord();
-    const uint64_t valueOffset = store_.Size() + 1 + kNumberSize;
-    store_.Append(Header(kValueTag, value.size()));
+    const uint64_t valueOffset = store_.Size() + kHeaderSize;
+    store_.Append(THeader(kValueTag, value.size()).One());
     store_.Append(value);
-    std::string place(2 * kNumberSize, '\0');
-    const uint64_t valueSize = value.size();
-    std::memcpy(place.data(), &valueOffset, kNumberSize);
-    std::memcpy(place.data() + kNumberSize, &valueSize, kNumberSize);
-    store_.WriteAt(hole + 1, place);
+    const THeader place(kHoleTag, valueOffset, value.size());
+    store_.WriteAt(hole + 1, place.Two().substr(1));
     if (--openHoles_ == 0) PlayBack();
 }
 
@@ -137,13 +141,13 @@ void TDumpSpool::PlayBack() {
     const auto emit = [this](std::string_view text) { Emit(text); };
     const uint64_t end = store_.Size();
     for (uint64_t at = 0; at < end;) {
-        const char* header = player.Bytes(at, 1 + 2 * kNumberSize > end - at ? 1 + kNumberSize : 1 + 2 * kNumberSize);
+        const char* header = player.Bytes(at, 1 + 2 * kNumberSize > end - at ? kHeaderSize : 1 + 2 * kNumberSize);
         const char tag = header[0];
         const uint64_t first = NumberIn(header + 1);
         switch (tag) {
             case kTextTag:
-                player.CopyOut(at + 1 + kNumberSize, first, true, emit);
-                at += 1 + kNumberSize + first;
+                player.CopyOut(at + kHeaderSize, first, true, emit);
+                at += kHeaderSize + first;
                 break;
             case kHoleTag: {
                 const uint64_t valueSize = NumberIn(header + 1 + kNumberSize);
@@ -152,7 +156,7 @@ void TDumpSpool::PlayBack() {
                 break;
             }
             default:  // a value, played back through its hole
-                at += 1 + kNumberSize + first;
+                at += kHeaderSize + first;
                 break;
         }
     }

@@ -19,7 +19,7 @@
 namespace quiddoc {
 
 // Bytes of spooled lines that the dump keeps in memory.
-inline constexpr size_t kDumpSpoolMemory = size_t{8} << 20;
+inline constexpr size_t kDumpSpoolMemory = size_t{1} << 20;
 
 class TDumpSpool {
 public:
@@ -30,8 +30,13 @@ public:
     TDumpSpool& operator=(const TDumpSpool&) = delete;
 
     void Write(std::string_view text) {
-        if (openHoles_ == 0) Emit(text);
-        else Record(text);
+        if (openHoles_ == 0) {
+            Emit(text);
+        } else if (textOpen_) {
+            store_.Append(text);
+        } else {
+            Record(text);
+        }
     }
     // A place for a value not known yet, at the current end of the output;
     // tag names it for OutermostHoleTag.
@@ -51,15 +56,25 @@ public:
     uint64_t BytesBeforeSpooling() const { return bytesBeforeSpooling_; }
 
 private:
-    void Emit(std::string_view text);
+    void Emit(std::string_view text) {
+        if (emitted_ < skip_) return EmitSkipping(text);
+        emitted_ += text.size();
+        out_.Write(text);
+    }
+    // Emit while the first skip_ bytes are not all left out yet.
+    void EmitSkipping(std::string_view text);
+    // Opens a text record for text (which the record in hand takes
+    // directly, see Write).
     void Record(std::string_view text);
-    // Writes the gathered text as one record.
+    // Puts its length into the text record in hand (text goes straight
+    // into the store behind a header that waits for it).
     void EndTextRecord();
     void PlayBack();
 
     TConsoleOutput& out_;
     TSpoolStore store_;
-    std::string text_;  // text gathered for the next text record
+    uint64_t textRecordAt_ = 0;  // where the text record in hand begins
+    bool textOpen_ = false;
     std::vector<char> window_;  // PlayBack's reading window
     int64_t openHoles_ = 0;
     uint64_t emitted_ = 0;  // bytes of output so far, skipped ones included

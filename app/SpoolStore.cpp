@@ -50,16 +50,18 @@ TSpoolStore::~TSpoolStore() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void TSpoolStore::Append(std::string_view bytes) {
+void TSpoolStore::AppendSpilling(std::string_view bytes) {
+    if (!memory_) memory_.reset(new char[memoryLimit_]);
     while (!bytes.empty()) {
-        const size_t room = memoryLimit_ - std::min(memoryLimit_, memory_.size());
+        const size_t room = memoryLimit_ - memoryUsed_;
         if (room == 0) {
-            if (fileSize_ + memory_.size() > fileLimit_) throw ESpoolFull();
+            if (fileSize_ + memoryUsed_ > fileLimit_) throw ESpoolFull();
             SpillToFile();
             continue;
         }
         const size_t taken = std::min(room, bytes.size());
-        memory_.append(bytes.substr(0, taken));
+        std::memcpy(memory_.get() + memoryUsed_, bytes.data(), taken);
+        memoryUsed_ += taken;
         bytes.remove_prefix(taken);
     }
 }
@@ -71,7 +73,7 @@ void TSpoolStore::WriteAt(uint64_t offset, std::string_view bytes) {
         bytes.remove_prefix(inFile);
         offset += inFile;
     }
-    if (!bytes.empty()) std::memcpy(memory_.data() + (offset - fileSize_), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(memory_.get() + (offset - fileSize_), bytes.data(), bytes.size());
 }
 
 void TSpoolStore::ReadAt(uint64_t offset, char* target, size_t size) const {
@@ -82,21 +84,21 @@ void TSpoolStore::ReadAt(uint64_t offset, char* target, size_t size) const {
         size -= inFile;
         offset += inFile;
     }
-    if (size > 0) std::memcpy(target, memory_.data() + (offset - fileSize_), size);
+    if (size > 0) std::memcpy(target, memory_.get() + (offset - fileSize_), size);
 }
 
 void TSpoolStore::Clear() {
-    memory_.clear();
+    memoryUsed_ = 0;
     if (fileSize_ > 0 && ::ftruncate(fd_, 0) != 0) RaiseSpoolError("empty");
     fileSize_ = 0;
 }
 
 void TSpoolStore::SpillToFile() {
     if (fd_ < 0) OpenFile();
-    WriteAllAt(fd_, memory_.data(), memory_.size(), fileSize_);
-    fileSize_ += memory_.size();
-    fileBytesWritten_ += memory_.size();
-    memory_.clear();
+    WriteAllAt(fd_, memory_.get(), memoryUsed_, fileSize_);
+    fileSize_ += memoryUsed_;
+    fileBytesWritten_ += memoryUsed_;
+    memoryUsed_ = 0;
 }
 
 void TSpoolStore::OpenFile() {

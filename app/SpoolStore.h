@@ -3,11 +3,15 @@
 // removed from its folder at once), so that what the store holds costs at
 // most memoryLimit bytes of memory. Bytes can be read back and overwritten
 // at any offset below Size. Failures of the file raise EInOutError.
+// The memory part is one block of memoryLimit bytes, taken on the first
+// Append and kept until the store ends, so a spool that fills and empties
+// again and again writes into the same pages.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace quiddoc {
@@ -25,8 +29,15 @@ public:
     TSpoolStore(const TSpoolStore&) = delete;
     TSpoolStore& operator=(const TSpoolStore&) = delete;
 
-    uint64_t Size() const { return fileSize_ + memory_.size(); }
-    void Append(std::string_view bytes);
+    uint64_t Size() const { return fileSize_ + memoryUsed_; }
+    void Append(std::string_view bytes) {
+        if (bytes.size() <= memoryLimit_ - memoryUsed_ && memory_) {
+            if (!bytes.empty()) std::memcpy(memory_.get() + memoryUsed_, bytes.data(), bytes.size());
+            memoryUsed_ += bytes.size();
+        } else {
+            AppendSpilling(bytes);
+        }
+    }
     // Overwrites bytes.size() bytes at offset; offset + size <= Size().
     void WriteAt(uint64_t offset, std::string_view bytes);
     // Reads size bytes at offset into target; offset + size <= Size().
@@ -40,12 +51,14 @@ public:
     uint64_t FileBytesWritten() const { return fileBytesWritten_; }
 
 private:
+    void AppendSpilling(std::string_view bytes);
     // Moves the memory part to the end of the file.
     void SpillToFile();
     void OpenFile();
 
     size_t memoryLimit_;
-    std::string memory_;     // the bytes from fileSize_ on
+    std::unique_ptr<char[]> memory_;  // the bytes from fileSize_ on
+    size_t memoryUsed_ = 0;
     uint64_t fileSize_ = 0;  // bytes of the store held in the file
     uint64_t fileBytesWritten_ = 0;
     int fd_ = -1;
