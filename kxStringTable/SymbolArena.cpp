@@ -23,9 +23,15 @@ uint32_t TkxSymbolArena::AddBlock(size_t size) {
     if (blocks_.size() >= kMaxBlocks) throw EListError("string table is full");
     static_assert(kMaxBlockSize == kAlignedBlockSize, "full-size blocks are whole large pages");
     blocks_.reserve(blocks_.size() + 1);
+    for (size_t i = spare_.size(); i-- > 0;) {
+        if (spare_[i].get_deleter().Size != size) continue;
+        blocks_.push_back(std::move(spare_[i]));
+        spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
+        return static_cast<uint32_t>(blocks_.size()) << kOffsetBits;
+    }
     const bool largePages = size == kAlignedBlockSize;
     char* block = largePages ? static_cast<char*>(AllocateAlignedBlock(true)) : new char[size];
-    blocks_.emplace_back(block, TBlockRelease{largePages});
+    blocks_.emplace_back(block, TBlockRelease{largePages, size});
     reserved_ += size;
     return static_cast<uint32_t>(blocks_.size()) << kOffsetBits;
 }
@@ -69,14 +75,29 @@ void TkxSymbolArena::ShrinkLatest(uint32_t ref, size_t textBytes) {
     if (!latestOwnsBlock_) fillUsed_ -= oldSize - newSize;
 }
 
-void TkxSymbolArena::Clear() {
+void TkxSymbolArena::Recycle() {
+    // Blocks of the doubling sizes come back in the same order; a block of
+    // its own fits only an entry of its exact size and is freed.
+    for (auto& block : blocks_) {
+        if (std::has_single_bit(block.get_deleter().Size) && block.get_deleter().Size <= kMaxBlockSize) {
+            spare_.push_back(std::move(block));
+        } else {
+            reserved_ -= block.get_deleter().Size;
+        }
+    }
     blocks_.clear();
-    blocks_.shrink_to_fit();
     fillBlock_ = 0;
     fillUsed_ = 0;
     fillSize_ = 0;
     latest_ = 0;
     latestOwnsBlock_ = false;
+}
+
+void TkxSymbolArena::Clear() {
+    Recycle();
+    spare_.clear();
+    spare_.shrink_to_fit();
+    blocks_.shrink_to_fit();
     reserved_ = 0;
 }
 

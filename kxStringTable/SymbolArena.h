@@ -51,8 +51,12 @@ public:
 
     // Frees every entry.
     void Clear();
+    // Frees every entry but keeps the blocks of the usual sizes for the
+    // entries that follow, so a table filled again after it was emptied
+    // writes into the memory it had.
+    void Recycle();
 
-    // Bytes held in blocks, used or not.
+    // Bytes held in blocks, used or not (spare ones too).
     size_t ReservedBytes() const { return reserved_; }
 
 private:
@@ -67,6 +71,7 @@ private:
     // Frees a block the way it was allocated.
     struct TBlockRelease {
         bool LargePages = false;
+        size_t Size = 0;
         void operator()(char* block) const noexcept;
     };
 
@@ -88,6 +93,7 @@ private:
     uint32_t AddBlock(size_t size);
 
     std::vector<std::unique_ptr<char[], TBlockRelease>> blocks_;
+    std::vector<std::unique_ptr<char[], TBlockRelease>> spare_;  // kept by Recycle
     size_t fillBlock_ = 0;  // index of the block being filled; valid when fillSize_ > 0
     size_t fillUsed_ = 0;
     size_t fillSize_ = 0;

@@ -56,6 +56,11 @@ public:
     // Gives every indexed id k the id remap[k] (refs already renumbered).
     void Renumber(const std::vector<int32_t>& remap);
     void Clear();
+    // Clear that keeps the slots (zeroed) for the entries that follow.
+    void Empty() {
+        if (slots_) std::memset(slots_, 0, slotCount_ * sizeof(uint32_t));
+        count_ = 0;
+    }
     int32_t Count() const { return count_; }
     // Bytes of the slot array.
     size_t SlotBytes() const { return slotCount_ * sizeof(uint32_t); }

@@ -61,15 +61,25 @@ std::string_view TkxSymbolTable::TextViewOutside(int32_t id) {
 
 std::string TkxSymbolTable::TextOf(int32_t id) { return std::string(TextView(id)); }
 
-void TkxSymbolTable::Clear() {
+void TkxSymbolTable::ForgetEntries() {
     sorted_.Clear();
     sortedValid_ = false;
-    index_.Clear();
     entries_.clear();
-    entries_.shrink_to_fit();
-    arena_.Clear();
     repeatedCount_ = 0;
     duplicateCount_ = 0;
+}
+
+void TkxSymbolTable::Recycle() {
+    ForgetEntries();
+    index_.Empty();
+    arena_.Recycle();
+}
+
+void TkxSymbolTable::Clear() {
+    ForgetEntries();
+    index_.Clear();
+    entries_.shrink_to_fit();
+    arena_.Clear();
 }
 
 

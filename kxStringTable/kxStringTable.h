@@ -42,6 +42,9 @@ public:
 
     // Removes every entry; ids handed out before are void afterwards.
     void Clear();
+    // Clear that keeps the memory of the entries and of the index for
+    // those that follow (a table emptied and filled again and again).
+    void Recycle();
 
     int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
     // The entry with id, nullptr outside 1..EntryCount.
@@ -114,6 +117,8 @@ public:
     bool StoreEntry(TStream& stream, int32_t id);
 
 private:
+    // Clear's and Recycle's common part: no entries, no sorted list.
+    void ForgetEntries();
     // TextView of an id outside 1..EntryCount.
     std::string_view TextViewOutside(int32_t id);
     TkxSymbol& Entry(int32_t id) const { return *arena_.At(entries_[static_cast<size_t>(id) - 1]); }

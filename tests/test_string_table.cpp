@@ -171,7 +171,9 @@ TEST_F(StringTableTest, EveryByteOfEveryLengthCounts) {
         const uint64_t baseHash = table.HashOf(base);
         for (size_t i = 1; i < texts.size(); ++i)
             ASSERT_NE(table.HashOf(texts[i]), baseHash) << "length " << n << ", text " << i;
-        for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        }
         for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.FindId(texts[i]), static_cast<int32_t>(i + 1));
     }
 }
@@ -233,6 +235,41 @@ TEST_F(StringTableTest, ClearVoidsIdsAndStartsOver) {
     EXPECT_EQ(table.FindId("a"), -1);
     EXPECT_EQ(table.Intern("b"), 1);
     EXPECT_EQ(table.SortedList().Count(), 1);
+}
+
+// Recycle empties the table as Clear does but keeps its memory: rounds that
+// fill the table past many blocks (and with entries of blocks of their own)
+// and empty it again must each start from id 1 and read back their texts.
+TEST_F(StringTableTest, RecycleStartsOverInTheMemoryItHad) {
+    size_t indexBytes = 0;
+    std::string earlier = "none";
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 20000 + 5000 * round; ++i) {
+            texts.push_back(std::to_string(round) + "/" + std::to_string(i) + std::string(static_cast<size_t>(i % 53), 'r'));
+        }
+        texts.push_back(std::string(size_t{700000} + static_cast<size_t>(round), 'L'));
+        texts.push_back(std::string(size_t{1} << 20, static_cast<char>('A' + round)));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_EQ(table.Intern(texts[i]), static_cast<int32_t>(i + 1));
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_EQ(table.TextView(static_cast<int32_t>(i + 1)), texts[i]) << round << " " << i;
+            ASSERT_EQ(table.FindId(texts[i]), static_cast<int32_t>(i + 1));
+        }
+        EXPECT_EQ(table.FindId(earlier), -1);  // a text of the round before
+        earlier = texts[7];
+        indexBytes = std::max(indexBytes, table.IndexBytes());
+        table.Recycle();
+        EXPECT_EQ(table.EntryCount(), 0);
+        EXPECT_EQ(table.FindId(texts[0]), -1);
+        EXPECT_EQ(table.IndexBytes(), indexBytes);
+    }
+    EXPECT_EQ(table.Intern("b"), 1);
+    EXPECT_EQ(table.SortedList().Count(), 1);
+    table.Clear();
+    EXPECT_EQ(table.IndexBytes(), 0u);
+    EXPECT_EQ(table.Intern("c"), 1);
 }
 
 TEST(CompareSymbolsOrder, Cases) {

@@ -76,7 +76,8 @@ void RepackSymbolTable(TQuiddoc& document) {
         collector.Collect(*node);
         for (int i = 0; i < node->SubNodeCount(); ++i) pending.push_back(node->SubNodeAt(i));
     }
-    table->Clear();
+    // The table fills again at once: its memory is kept for that.
+    table->Recycle();
     collector.InternAgain();
 }
 
