@@ -18,13 +18,17 @@ namespace internal {
 constexpr uint32_t kNearRefFreeBits = 3;
 
 // The reference to target stored at word, in near; false when target lies
-// too far for it (or at word itself, which no node does).
+// too far for it (or at word itself, which no node does). The two values
+// whose doubled bits are zero, 0 and 2^31, are never near references.
 inline bool EncodeNearRef(const void* word, const TXmlNode* target, uint32_t& near) {
     const intptr_t distance = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(word);
-    const int32_t half = static_cast<int32_t>(distance / 2);
+    const intptr_t half = distance >> 1;
     near = static_cast<uint32_t>(half);
-    return intptr_t{half} * 2 == distance && (near & kNearRefFreeBits) == 0 && half != 0 && half != INT32_MIN;
+    return (distance & 7) == 0 && half == static_cast<int32_t>(near) && (near << 1) != 0;
 }
+// Whether a word holding a near reference holds one of the two values that
+// EncodeNearRef never gives (free bits cleared).
+inline bool IsReservedNearRef(uint32_t near) { return (near << 1) == 0; }
 // The node of a near reference stored at word (its free bits cleared).
 inline TXmlNode* DecodeNearRef(const void* word, uint32_t near) {
     return reinterpret_cast<TXmlNode*>(reinterpret_cast<intptr_t>(word) +

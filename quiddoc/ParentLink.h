@@ -25,9 +25,8 @@ public:
 
     operator TXmlNode*() const {
         const uint32_t near = bits_ & ~kStoreMask;
-        if (near == kNone) return nullptr;
-        if (near == kFar) [[unlikely]]
-            return internal::FarRefAt(this);
+        if (internal::IsReservedNearRef(near)) [[unlikely]]
+            return near == kFar ? internal::FarRefAt(this) : nullptr;
         return internal::DecodeNearRef(this, near);
     }
     TXmlNode* operator->() const { return *this; }
@@ -49,7 +48,7 @@ public:
 
 private:
     static constexpr uint32_t kStoreMask = internal::kNearRefFreeBits;
-    // Distances that no near reference takes.
+    // The two values that no near reference takes (IsReservedNearRef).
     static constexpr uint32_t kNone = 0;
     static constexpr uint32_t kFar = uint32_t{1} << 31;
 
