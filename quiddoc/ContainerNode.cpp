@@ -20,7 +20,7 @@ constexpr const char* kWouldHoldItself = "cannot add a node under itself or unde
 
 int TkxContainerNode::CountChildren(bool elementsOnly) const {
     int count = 0;
-    for (int i = headCount_, n = SubNodeCount(); i < n; ++i) {
+    for (int i = HeadCount(), n = SubNodeCount(); i < n; ++i) {
         const TXmlNode* node = SubNodeAt(i);
         if (HasNodeTrait(node, elementsOnly ? ntElement : ntContainer)) ++count;
     }
@@ -29,7 +29,8 @@ int TkxContainerNode::CountChildren(bool elementsOnly) const {
 
 TXmlNode* TkxContainerNode::NthChild(int index, bool elementsOnly) const {
     if (index < 0) return nullptr;
-    for (int i = headCount_ < 0 ? 0 : headCount_, n = SubNodeCount(); i < n; ++i) {
+    const int32_t headCount = HeadCount();
+    for (int i = headCount < 0 ? 0 : headCount, n = SubNodeCount(); i < n; ++i) {
         TXmlNode* node = SubNodeAt(i);
         if (HasNodeTrait(node, elementsOnly ? ntElement : ntContainer) && index-- == 0) return node;
     }
@@ -51,7 +52,7 @@ TkxClosingStyle TkxContainerNode::EffectiveClosingStyle() const {
 
 void TkxContainerNode::ClearContent() {
     subNodes_.Clear();
-    headCount_ = 0;
+    SetHeadCount(0);
     SetValueIndex(-1);
 }
 
@@ -60,8 +61,9 @@ void TkxContainerNode::AddAttr(std::unique_ptr<TXmlNode> attribute) {
         EmitMessage(this, mlFailure, kOwnerNotAssigned);
         return;
     }
-    InsertSubNode(headCount_, std::move(attribute));
-    ++headCount_;
+    const int32_t headCount = HeadCount();
+    InsertSubNode(headCount, std::move(attribute));
+    SetHeadCount(headCount + 1);
 }
 
 void TkxContainerNode::CheckAdoptable(const TXmlNode& node) const {
@@ -86,7 +88,7 @@ void TkxContainerNode::InsertSubNode(int index, std::unique_ptr<TXmlNode> node) 
 }
 
 void TkxContainerNode::ForgetSubNodeAt(int index) {
-    if (index < headCount_) --headCount_;
+    if (const int32_t headCount = HeadCount(); index < headCount) SetHeadCount(headCount - 1);
     const int32_t valueIndex = ValueIndex();
     if (index == valueIndex)
         SetValueIndex(-1);
@@ -113,7 +115,7 @@ void TkxContainerNode::SwapSubNodes(int index1, int index2) { subNodes_.Exchange
 
 void TkxContainerNode::DeleteAllSubNodes() {
     for (int i = SubNodeCount() - 1; i >= 0; --i) DeleteSubNode(i);
-    headCount_ = 0;
+    SetHeadCount(0);
     SetValueIndex(-1);
 }
 
@@ -135,7 +137,7 @@ bool IsCharDataNode(const TXmlNode* node) { return HasNodeTrait(node, ntCharData
 
 void TkxContainerNode::CopyOwnFields(const TXmlNode& source) {
     const auto& container = static_cast<const TkxContainerNode&>(source);
-    headCount_ = container.headCount_;
+    SetHeadCount(container.HeadCount());
     SetValueIndex(container.ValueIndex());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "quiddoc/ContainerHead.h"
 #include "quiddoc/NodeList.h"
 #include "quiddoc/NodeTraits.h"
 #include "quiddoc/XmlNode.h"
@@ -36,7 +37,7 @@ public:
     explicit TkxContainerNode(TQuiddoc* document) : TXmlNode(document) {}
     TkxContainerNode(TQuiddoc* document, internal::TAtArenaSlotStart at) : TXmlNode(document, at) {}
 
-    int HeadNodeCount() const override { return headCount_; }
+    int HeadNodeCount() const override { return head_.HeadCount(); }
     int ContainerCount() const override;
     TXmlNode* ContainerAt(int index) const override;
     int ChildElementCount() const override;
@@ -72,13 +73,14 @@ public:
     void AppendReadAttr(std::unique_ptr<TXmlNode> attribute) {
         // Reading adds attributes while the head is the whole list: they go
         // at its end, which moves no entry and no value index.
-        if (!attribute || !HasNodeTrait(this, ntLibraryClass) || headCount_ != subNodes_.Count() ||
-            ValueIndex() >= headCount_) {
+        const int32_t headCount = head_.HeadCount();
+        if (!attribute || !HasNodeTrait(this, ntLibraryClass) || headCount != subNodes_.Count() ||
+            ValueIndex() >= headCount) {
             AddAttr(std::move(attribute));
             return;
         }
         AppendMadeSubNode(std::move(attribute));
-        ++headCount_;
+        head_.SetHeadCount(headCount + 1);
     }
     void DeleteSubNode(int index) override;
     // Takes node out unfreed (nullptr when absent); its ParentNode is cleared.
@@ -113,23 +115,17 @@ public:
 
     // The largest ValueIndex that is kept; far more than the sub-nodes that
     // fit in memory.
-    static constexpr int32_t kMaxValueIndex = (int32_t{1} << 30) - 2;
+    static constexpr int32_t kMaxValueIndex = TkxContainerHead::kMaxValueIndex;
 
-    int32_t HeadCount() const { return headCount_; }
-    void SetHeadCount(int32_t count) { headCount_ = count; }
+    int32_t HeadCount() const { return head_.HeadCount(); }
+    void SetHeadCount(int32_t count) { head_.SetHeadCount(count); }
     // Index of the sub-node carrying the value, -1 for none. An index that
     // no list can reach (below -1 or above kMaxValueIndex) is kept as -1.
-    int32_t ValueIndex() const { return static_cast<int32_t>(valueAndStyle_ & kValueMask) - 1; }
-    void SetValueIndex(int32_t index) {
-        const uint32_t stored = index >= -1 && index <= kMaxValueIndex ? static_cast<uint32_t>(index + 1) : 0;
-        valueAndStyle_ = (valueAndStyle_ & ~kValueMask) | stored;
-    }
+    int32_t ValueIndex() const { return head_.ValueIndex(); }
+    void SetValueIndex(int32_t index) { head_.SetValueIndex(index); }
     // A value outside csUnset, csEndTag and csSelfClose is kept as csUnset.
-    TkxClosingStyle NodeClosingStyle() const { return static_cast<TkxClosingStyle>(valueAndStyle_ >> kStyleShift); }
-    void SetNodeClosingStyle(TkxClosingStyle style) {
-        const uint32_t stored = style <= csSelfClose ? style : csUnset;
-        valueAndStyle_ = (valueAndStyle_ & kValueMask) | (stored << kStyleShift);
-    }
+    TkxClosingStyle NodeClosingStyle() const { return head_.ClosingStyle(); }
+    void SetNodeClosingStyle(TkxClosingStyle style) { head_.SetClosingStyle(style); }
     TkxNodeList& SubNodes() { return subNodes_; }
     const TkxNodeList& SubNodes() const { return subNodes_; }
 
@@ -144,12 +140,6 @@ protected:
     int CountChildren(bool elementsOnly) const;
 
 private:
-    // ValueIndex + 1 and NodeClosingStyle share one word, the style in the
-    // top two bits.
-    static constexpr int kStyleShift = 30;
-    static constexpr uint32_t kValueMask = (uint32_t{1} << kStyleShift) - 1;
-    static_assert(kMaxValueIndex + 1 == kValueMask && csSelfClose < 4);
-
     // Keeps the sub-node lists in step when the entry at index leaves them.
     void ForgetSubNodeAt(int index);
     // AppendMovedSubNode for a node just made for this node's document: it
@@ -163,9 +153,10 @@ private:
         return index;
     }
 
-    int32_t headCount_ = 0;
+    // The list first: the head word then leaves 4 bytes of the container's
+    // tail padding, where a derived class's first field goes.
     TkxNodeList subNodes_;
-    uint32_t valueAndStyle_ = 0;  // ValueIndex -1, csUnset
+    TkxContainerHead head_;
 };
 
 // Class tests used across the library (false for nullptr).

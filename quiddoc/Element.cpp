@@ -11,8 +11,8 @@ QUIDDOC_DEFINE_NODE_CLASS(TkxElement);
 
 #if defined(__LP64__) && !defined(_WIN32)
 // Where a derived class fills the tail padding of its base, an element
-// takes five eighths of a cache line.
-static_assert(sizeof(TkxElement) == 40);
+// takes half a cache line.
+static_assert(sizeof(TkxElement) == 32);
 #endif
 
 std::string TkxElement::GetValue() const {

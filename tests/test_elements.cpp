@@ -351,3 +351,57 @@ TEST(Element, AttributeSetByNameKeepsTheValue) {
     EXPECT_EQ(a->GetValue(), "t");
     EXPECT_EQ(WrittenForm(*a), "<a x=\"1\" y=\"2\">t<b/></a>");
 }
+
+// Head count, value index and closing style share one word until a count or
+// an index outgrows it; beyond, and back below, each keeps the others.
+TEST(Element, HeadCountAndValueIndexBeyondTheCompactForm) {
+    const int32_t headCounts[] = {0, 1, 32766, 32767, 32768, INT32_MAX, -1, INT32_MIN};
+    const int32_t valueIndexes[] = {-1, 0, 32765, 32766, 32767, TkxContainerNode::kMaxValueIndex};
+    TQuiddoc doc;
+    for (const int32_t head : headCounts) {
+        for (const int32_t value : valueIndexes) {
+            SCOPED_TRACE(::testing::Message() << head << " " << value);
+            auto headFirst = TkxElement::Create(&doc);
+            headFirst->SetNodeClosingStyle(csSelfClose);
+            headFirst->SetHeadCount(head);
+            headFirst->SetValueIndex(value);
+            auto valueFirst = TkxElement::Create(&doc);
+            valueFirst->SetValueIndex(value);
+            valueFirst->SetHeadCount(head);
+            valueFirst->SetNodeClosingStyle(csSelfClose);
+            for (TkxElement* e : {headFirst.get(), valueFirst.get()}) {
+                EXPECT_EQ(e->HeadCount(), head);
+                EXPECT_EQ(e->ValueIndex(), value);
+                EXPECT_EQ(e->NodeClosingStyle(), csSelfClose);
+                e->SetHeadCount(2);
+                EXPECT_EQ(e->ValueIndex(), value);
+                e->SetValueIndex(3);
+                EXPECT_EQ(e->HeadCount(), 2);
+                EXPECT_EQ(e->NodeClosingStyle(), csSelfClose);
+            }
+        }
+    }
+}
+
+// An element with more attributes than the compact head count holds reads,
+// edits, writes and round-trips through the binary form like any other.
+TEST(Element, ManyAttributesAndAValueBehindThem) {
+    constexpr int kAttributes = 40000;
+    std::string text = "<r";
+    for (int i = 0; i < kAttributes; ++i) text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    text += ">v</r>";
+    TQuiddoc doc;
+    doc.LoadFromText(text);
+    auto* root = static_cast<TkxElement*>(doc.RootElement());
+    EXPECT_EQ(root->HeadCount(), kAttributes);
+    EXPECT_EQ(root->AttrCount(), kAttributes);
+    EXPECT_EQ(root->GetValue(), "v");
+    EXPECT_EQ(root->ValueIndex(), kAttributes);
+    root->DeleteAttrAt(0);
+    EXPECT_EQ(root->HeadCount(), kAttributes - 1);
+    EXPECT_EQ(root->ValueIndex(), kAttributes - 1);
+    TQuiddoc back;
+    quiddoc::testing::LoadBinary(back, quiddoc::testing::SaveBinary(doc));
+    EXPECT_EQ(back.SaveToUtf8Text(), doc.SaveToUtf8Text());
+    EXPECT_EQ(static_cast<TkxElement*>(back.RootElement())->ValueIndex(), kAttributes - 1);
+}
