@@ -109,8 +109,8 @@ TMappedFile::TMappedFile(TStream& stream) {
 }
 
 void TMappedFile::Map(int descriptor, size_t size) {
-    // Populated for reading only: a writable private mapping would be
-    // populated by copying every page. Made writable afterwards, so only
+    // Mapped for reading and not populated: a populated writable private
+    // mapping copies every page at once. Made writable afterwards, so only
     // pages that are written get copies of their own.
     void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (mapping == MAP_FAILED) return;
