@@ -43,14 +43,14 @@ public:
 
     // The literal that holds the value (HoldsLiteral true).
     TkxQuotedText* Literal() const {
-        TXmlNode* literal = word_ == kFarLiteral ? internal::FarRefAt(this) : internal::DecodeNearRef(this, word_);
+        TXmlNode* literal = word_ == kFarLiteral ? internal::FarRefAt(this) : internal::DecodeNearRef(Base(), word_);
         return reinterpret_cast<TkxQuotedText*>(literal);
     }
     // Once per attribute: the inline value is given up for good.
     void SetLiteral(TkxQuotedText* literal) {
         const TXmlNode* node = reinterpret_cast<const TXmlNode*>(literal);
         uint32_t near;
-        if (internal::EncodeNearRef(this, node, near)) {
+        if (internal::EncodeNearRef(Base(), node, near)) {
             word_ = near;
         } else {
             internal::SetFarRefAt(this, const_cast<TXmlNode*>(node));
@@ -59,6 +59,10 @@ public:
     }
 
 private:
+    // Near references count from the 8-byte boundary at or below the word:
+    // the word itself sits in the second half of an 8-byte unit.
+    const void* Base() const { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(this) & ~uintptr_t{7}); }
+
     static constexpr uint32_t kInlineTag = 1;
     static constexpr uint32_t kSingleTag = 2;
     static constexpr unsigned kIdShift = 2;
