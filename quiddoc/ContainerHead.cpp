@@ -26,4 +26,11 @@ void TkxContainerHead::SetInTable(int32_t headCount, uint32_t valuePlusOne) {
 
 void TkxContainerHead::ForgetTableEntry() const noexcept { LargeHeads().Erase(this); }
 
+size_t TkxContainerHead::TableEntryCount() noexcept { return LargeHeads().Size(); }
+
+void TkxContainerHead::ForgetTableEntriesWhere(bool (*stale)(const void* context, const void* word),
+                                               const void* context) noexcept {
+    LargeHeads().EraseWhere([&](const void* word) { return stale(context, word); });
+}
+
 }  // namespace quiddoc

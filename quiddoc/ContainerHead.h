@@ -6,6 +6,7 @@
 // count's bits mark it so.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "quiddoc/Options.h"
@@ -40,6 +41,12 @@ public:
         else
             SetInTable(HeadCount(), plusOne);
     }
+    // Containers whose fields are in the table now.
+    static size_t TableEntryCount() noexcept;
+    // Forgets the table entries of every word for which stale(context, word)
+    // holds: containers that went without their destructors.
+    static void ForgetTableEntriesWhere(bool (*stale)(const void* context, const void* word),
+                                        const void* context) noexcept;
     // A value outside csUnset, csEndTag and csSelfClose is kept as csUnset.
     TkxClosingStyle ClosingStyle() const { return static_cast<TkxClosingStyle>(word_ & kStyleMask); }
     void SetClosingStyle(TkxClosingStyle style) {

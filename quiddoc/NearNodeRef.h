@@ -39,6 +39,9 @@ inline TXmlNode* DecodeNearRef(const void* word, uint32_t near) {
 TXmlNode* FarRefAt(const void* word) noexcept;
 void SetFarRefAt(const void* word, TXmlNode* target);
 void ForgetFarRefAt(const void* word) noexcept;
+// Forgets the far references of every word for which stale(context, word)
+// holds: words that went without their holders' destructors.
+void ForgetFarRefsWhere(bool (*stale)(const void* context, const void* word), const void* context) noexcept;
 
 }  // namespace internal
 }  // namespace quiddoc

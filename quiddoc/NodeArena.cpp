@@ -7,6 +7,8 @@
 
 #include "platform/AlignedBlocks.h"
 #include "platform/Sanitizer.h"
+#include "quiddoc/ContainerHead.h"
+#include "quiddoc/NearNodeRef.h"
 
 namespace quiddoc {
 
@@ -91,8 +93,18 @@ void TkxNodeArena::FreeWithCare(TkxNodeArena& arena, void* slot, size_t size) no
 }
 
 void TkxNodeArena::DropAllSlots() noexcept {
+    // The nodes' destructors do not run: their side-table entries go here.
+    internal::ForgetFarRefsWhere(&HoldsAddress, this);
+    TkxContainerHead::ForgetTableEntriesWhere(&HoldsAddress, this);
     live_ = 0;
     Rewind();
+}
+
+bool TkxNodeArena::HoldsAddress(const void* arena, const void* address) noexcept {
+    const void* block = AlignedBlockOf(address);
+    for (const TBlockHeader* held = static_cast<const TkxNodeArena*>(arena)->blocks_; held; held = held->Next)
+        if (held == block) return true;
+    return false;
 }
 
 void TkxNodeArena::ReleaseOwner() noexcept {

@@ -170,6 +170,8 @@ private:
     static void ReturnBlock(TBlockHeader* block) noexcept;
     // Frees every block but the first one, which is reused from its start.
     void Rewind() noexcept;
+    // Whether address lies in one of the blocks of arena (a TkxNodeArena).
+    static bool HoldsAddress(const void* arena, const void* address) noexcept;
 
     static std::atomic<uint32_t> blockEpoch_;
     // Seals handed out so far, and the latest of them that a tree change

@@ -383,6 +383,30 @@ TEST(Element, HeadCountAndValueIndexBeyondTheCompactForm) {
     }
 }
 
+// A large head count's table entry goes with its element, also when the
+// tree is dropped with its arena in one step (no destructor runs): a text
+// load replaced, a binary-loaded tree replaced, a document destroyed.
+TEST(Element, LargeHeadCountsLeaveNoTableEntriesBehind) {
+    std::string text = "<r";
+    for (int i = 0; i < 40000; ++i) text += " a" + std::to_string(i) + "='1'";
+    text += "/>";
+    const size_t before = TkxContainerHead::TableEntryCount();
+    {
+        TQuiddoc doc;
+        doc.LoadFromText(text);
+        EXPECT_EQ(TkxContainerHead::TableEntryCount(), before + 1);
+        const std::string bytes = quiddoc::testing::SaveBinary(doc);
+        doc.LoadFromText("<small/>");
+        EXPECT_EQ(TkxContainerHead::TableEntryCount(), before);
+        quiddoc::testing::LoadBinary(doc, bytes);
+        EXPECT_EQ(TkxContainerHead::TableEntryCount(), before + 1);
+        doc.LoadFromText("<small/>");
+        EXPECT_EQ(TkxContainerHead::TableEntryCount(), before);
+        quiddoc::testing::LoadBinary(doc, bytes);
+    }
+    EXPECT_EQ(TkxContainerHead::TableEntryCount(), before);
+}
+
 // An element with more attributes than the compact head count holds reads,
 // edits, writes and round-trips through the binary form like any other.
 TEST(Element, ManyAttributesAndAValueBehindThem) {
