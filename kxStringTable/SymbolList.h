@@ -12,11 +12,10 @@ namespace quiddoc {
 
 // The header of an entry; the table keeps the entry's ByteCount bytes of
 // UTF-8 text (not terminated) directly behind it, so entries are never
-// copied, only referred to.
+// copied, only referred to. What only some tables need (use counts, the
+// stream form's style) the table keeps beside the entries.
 struct TkxSymbol {
     int32_t Id = 0;         // 1-based position in the table's id order
-    uint32_t Uses = 0;      // use count for ordering by use
-    uint32_t Style = 0;     // carried through the stream form; 0 when interned
     int32_t ByteCount = 0;  // bytes of text
 
     const char* Text() const { return reinterpret_cast<const char*>(this + 1); }

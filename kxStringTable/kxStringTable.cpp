@@ -65,6 +65,8 @@ void TkxSymbolTable::ForgetEntries() {
     sorted_.Clear();
     sortedValid_ = false;
     entries_.clear();
+    uses_.clear();
+    styles_.clear();
     repeatedCount_ = 0;
     duplicateCount_ = 0;
 }
@@ -79,17 +81,24 @@ void TkxSymbolTable::Clear() {
     ForgetEntries();
     index_.Clear();
     entries_.shrink_to_fit();
+    uses_.shrink_to_fit();
+    styles_.shrink_to_fit();
     arena_.Clear();
 }
 
 
-void TkxSymbolTable::CountUse(int32_t id) {
-    if (id > 0 && id <= EntryCount()) ++Entry(id).Uses;
+void TkxSymbolTable::SetStyle(int32_t id, uint32_t style) {
+    if (styles_.size() < static_cast<size_t>(id)) styles_.resize(static_cast<size_t>(id), 0);
+    styles_[static_cast<size_t>(id) - 1] = style;
 }
 
-void TkxSymbolTable::ResetUses() {
-    for (const uint32_t ref : entries_) arena_.At(ref)->Uses = 0;
+void TkxSymbolTable::CountUse(int32_t id) {
+    if (id <= 0 || id > EntryCount()) return;
+    if (uses_.size() < entries_.size()) uses_.resize(entries_.size(), 0);
+    ++uses_[static_cast<size_t>(id) - 1];
 }
+
+void TkxSymbolTable::ResetUses() { uses_.clear(); }
 
 namespace {
 
@@ -147,7 +156,7 @@ void SortByUses(std::vector<uint64_t>& keys, int64_t low, int64_t high, int dept
 
 void TkxSymbolTable::OrderByUse(std::vector<int32_t>& remap) {
     std::vector<uint64_t> keys(entries_.size());
-    for (size_t k = 0; k < entries_.size(); ++k) keys[k] = uint64_t{arena_.At(entries_[k])->Uses} << 32 | k;
+    for (size_t k = 0; k < entries_.size(); ++k) keys[k] = uint64_t{UsesOf(static_cast<int32_t>(k) + 1)} << 32 | k;
     OrderByUseKeys(keys, remap);
 }
 
@@ -155,7 +164,6 @@ void TkxSymbolTable::OrderByUse(const std::vector<uint32_t>& usesById, std::vect
     std::vector<uint64_t> keys(entries_.size());
     for (size_t k = 0; k < entries_.size(); ++k) {
         const uint32_t uses = k + 1 < usesById.size() ? usesById[k + 1] : 0;
-        arena_.At(entries_[k])->Uses = uses;
         keys[k] = uint64_t{uses} << 32 | k;
     }
     OrderByUseKeys(keys, remap);
@@ -171,13 +179,19 @@ void TkxSymbolTable::OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int
     // The new ids are stored walking the entries in their old order, which
     // is (mostly) their order in the arena.
     std::vector<uint32_t> renumbered(entries_.size());
+    std::vector<uint32_t> renumberedStyles(styles_.empty() ? 0 : entries_.size(), 0);
+    uses_.resize(entries_.size());
     for (int32_t k = 0; k < count; ++k) {
-        const auto old = static_cast<uint32_t>(keys[static_cast<size_t>(k)]);
+        const uint64_t key = keys[static_cast<size_t>(k)];
+        const auto old = static_cast<uint32_t>(key);
         remap[old + 1] = k + 1;
         renumbered[static_cast<size_t>(k)] = entries_[old];
+        uses_[static_cast<size_t>(k)] = UsesOfKey(key);
+        if (!styles_.empty()) renumberedStyles[static_cast<size_t>(k)] = StyleOf(static_cast<int32_t>(old) + 1);
     }
     for (int32_t old = 0; old < count; ++old) Entry(old + 1).Id = remap[static_cast<size_t>(old) + 1];
     entries_.swap(renumbered);
+    styles_.swap(renumberedStyles);
     index_.Renumber(remap);
     // The entries did not move, so the sorted list stays valid.
 }
@@ -392,7 +406,7 @@ bool TkxSymbolTable::StoreEntry(TStream& stream, int32_t id) {
         Report(mlFailure, "string ID not found");
         return false;
     }
-    WriteTableCardinal(stream, entry->Style);
+    WriteTableCardinal(stream, StyleOf(id));
     WriteTableCardinal(stream, static_cast<uint32_t>(entry->ByteCount));
     WriteTableText(stream, entry->View());
     return true;

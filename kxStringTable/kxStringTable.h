@@ -55,14 +55,23 @@ public:
     // Use counting for OrderByUse; ids outside 1..EntryCount are ignored.
     void CountUse(int32_t id);
     void ResetUses();
+    // The use count of id (0 outside 1..EntryCount).
+    uint32_t UsesOf(int32_t id) const {
+        return id > 0 && static_cast<size_t>(id) <= uses_.size() ? uses_[static_cast<size_t>(id) - 1] : 0;
+    }
+    // The style an entry was loaded with from the stream form; 0 for an
+    // interned entry and outside 1..EntryCount.
+    uint32_t StyleOf(int32_t id) const {
+        return id > 0 && static_cast<size_t>(id) <= styles_.size() ? styles_[static_cast<size_t>(id) - 1] : 0;
+    }
 
     // Renumbers the entries by descending use. remap (grown to EntryCount + 1
     // when shorter) receives remap[old id] = new id; remap[0] is not touched.
     void OrderByUse(std::vector<int32_t>& remap);
     // The same with the use counts given by id (usesById[id], EntryCount + 1
-    // values); they become the entries' Uses.
+    // values); they become the entries' use counts.
     void OrderByUse(const std::vector<uint32_t>& usesById, std::vector<int32_t>& remap);
-    // Set by OrderByUse: entries from the front with Uses of 2 or more.
+    // Set by OrderByUse: entries from the front used twice or more.
     int32_t RepeatedCount() const { return repeatedCount_; }
 
     // The indexed entries (all but the duplicates read by LoadEntry) in
@@ -128,10 +137,11 @@ private:
         entries_.push_back(ref);
         TkxSymbol& entry = *arena_.At(ref);
         entry.Id = EntryCount();
-        entry.Style = style;
+        if (style != 0) SetStyle(entry.Id, style);
         sortedValid_ = false;
         return entry.Id;
     }
+    void SetStyle(int32_t id, uint32_t style);
     // Fails with EListError: no id is left.
     [[noreturn]] static void ReportFull();
     // Indexes a loaded entry (its text in place) and appends it; reports a
@@ -139,13 +149,19 @@ private:
     int32_t IndexLoadedEntry(uint32_t ref, uint32_t style, uint64_t hash);
     // Room for the count entries of a stored table with bytesLeft bytes.
     void ReserveForLoad(uint32_t count, int64_t bytesLeft);
-    // Renumbers by the Uses keys (uses << 32 | index into entries_) of every
-    // entry, in entries_ order.
+    // Renumbers by the use keys (uses << 32 | index into entries_) of every
+    // entry, in entries_ order; the use counts and styles follow their
+    // entries.
     void OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int32_t>& remap);
     void Report(TkxMessageLevel level, const char* text) { EmitMessage(this, level, text); }
 
     TkxSymbolArena arena_;
     std::vector<uint32_t> entries_;  // arena references in id order: id k at index k - 1
+    // By id as entries_, empty until a use is counted.
+    std::vector<uint32_t> uses_;
+    // By id as entries_, up to the last entry loaded with a style other
+    // than 0 (most tables have none).
+    std::vector<uint32_t> styles_;
     TkxSymbolIndex index_{arena_, entries_};
     TkxSymbolList sorted_;
     bool sortedValid_ = false;

@@ -355,7 +355,7 @@ TEST_F(StringTableTest, OrderByUseRenumbersByDescendingUse) {
         EXPECT_EQ(table.SortedList().Count(), static_cast<int32_t>(c.uses.size()));
     }
     table.ResetUses();
-    for (int32_t id = 1; id <= table.EntryCount(); ++id) EXPECT_EQ(table.Symbol(id)->Uses, 0u);
+    for (int32_t id = 1; id <= table.EntryCount(); ++id) EXPECT_EQ(table.UsesOf(id), 0u);
 }
 
 TEST_F(StringTableTest, OrderByUseOnALargeTable) {
@@ -368,7 +368,7 @@ TEST_F(StringTableTest, OrderByUseOnALargeTable) {
     }
     std::vector<int32_t> remap;
     table.OrderByUse(remap);
-    for (int32_t id = 2; id <= n; ++id) ASSERT_GE(table.Symbol(id - 1)->Uses, table.Symbol(id)->Uses);
+    for (int32_t id = 2; id <= n; ++id) ASSERT_GE(table.UsesOf(id - 1), table.UsesOf(id));
     EXPECT_EQ(table.RepeatedCount(), n / 5 * 3);
     std::vector<int32_t> ids(remap.begin() + 1, remap.end());
     std::sort(ids.begin(), ids.end());
@@ -432,8 +432,8 @@ TEST_F(StringTableTest, OrderByUseOnAdversarialCounts) {
     std::vector<int32_t> remap;
     table.OrderByUse(remap);
     // Counts are n..1, all distinct, so the order is fully determined.
-    for (int32_t id = 1; id <= table.EntryCount(); ++id) ASSERT_EQ(table.Symbol(id)->Uses, static_cast<uint32_t>(3001 - id));
-    for (size_t old = 1; old < remap.size(); ++old) ASSERT_EQ(table.Symbol(remap[old])->Uses, uses[old - 1]);
+    for (int32_t id = 1; id <= table.EntryCount(); ++id) ASSERT_EQ(table.UsesOf(id), static_cast<uint32_t>(3001 - id));
+    for (size_t old = 1; old < remap.size(); ++old) ASSERT_EQ(table.UsesOf(remap[old]), uses[old - 1]);
     EXPECT_EQ(table.RepeatedCount(), 2999);
 }
 
@@ -480,8 +480,8 @@ TEST_F(StringTableTest, LoadsAndStoresEntriesWithTheirStyle) {
     BytesStream in(Unhex(form));
     EXPECT_TRUE(table.LoadEntries(in));
     EXPECT_EQ(TextsInIdOrder(), (std::vector<std::string>{"a", "", "bc"}));
-    EXPECT_EQ(table.Symbol(1)->Style, 5u);
-    EXPECT_EQ(table.Symbol(3)->Style, 129u);
+    EXPECT_EQ(table.StyleOf(1), 5u);
+    EXPECT_EQ(table.StyleOf(3), 129u);
     EXPECT_EQ(table.Intern("bc"), 3);
     EXPECT_EQ(table.Intern(""), 0);
     EXPECT_EQ(table.FindId("stale"), -1);
@@ -497,7 +497,7 @@ TEST_F(StringTableTest, DuplicateEntryKeepsItsIdButNotTheLookup) {
     EXPECT_TRUE(table.LoadEntries(in));
     ExpectOnlyMessage(mlFailure, "duplicate symbol!");
     EXPECT_EQ(TextsInIdOrder(), (std::vector<std::string>{"a", "a", "b"}));
-    EXPECT_EQ(table.Symbol(2)->Style, 7u);
+    EXPECT_EQ(table.StyleOf(2), 7u);
     EXPECT_EQ(table.Intern("a"), 1);
     EXPECT_EQ(table.SortedList().Count(), 2);
 
@@ -510,6 +510,11 @@ TEST_F(StringTableTest, DuplicateEntryKeepsItsIdButNotTheLookup) {
     EXPECT_EQ(remap[2], 1);
     EXPECT_EQ(table.Intern("a"), remap[1]);
     EXPECT_EQ(table.SortedList().Count(), 2);
+    // Styles and use counts go with their entries.
+    EXPECT_EQ(table.StyleOf(1), 7u);
+    EXPECT_EQ(table.StyleOf(remap[1]), 0u);
+    EXPECT_EQ(table.UsesOf(1), 2u);
+    EXPECT_EQ(table.UsesOf(remap[3]), 0u);
 }
 
 // Duplicates loaded behind the indexed entries and used more often than
