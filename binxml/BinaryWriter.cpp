@@ -37,8 +37,8 @@ void ForEachNode(const TQuiddoc& document, Visit&& visit) {
     for (TXmlNode* node = nodes.FirstItem(); node; node = nodes.NextInTree(node)) visit(*node);
 }
 
-void PutEntry(TkxByteOutput& out, const TkxSymbolTable& table, const TkxSymbol& entry) {
-    out.PutCardinal(table.StyleOf(entry.Id));
+void PutEntry(TkxByteOutput& out, const TkxSymbolTable& table, int32_t id, const TkxSymbol& entry) {
+    out.PutCardinal(table.StyleOf(id));
     out.PutCardinal(static_cast<uint32_t>(entry.ByteCount));
     out.PutText(entry.View());
 }
@@ -54,7 +54,7 @@ void PutStringRef(TkxByteOutput& out, int32_t id, const TkxSymbolTable& table) {
         out.PutCardinal(static_cast<uint32_t>(id) + 1);
     } else {
         out.PutCardinal(0);
-        PutEntry(out, table, *entry);
+        PutEntry(out, table, id, *entry);
     }
 }
 
@@ -180,7 +180,7 @@ int64_t TkxBinaryXml::PutPayload(TkxByteOutput& out) {
 
     const int32_t shared = table.RepeatedCount();
     out.PutCardinal(static_cast<uint32_t>(shared));
-    for (int32_t id = 1; id <= shared; ++id) PutEntry(out, table, *table.Symbol(id));
+    for (int32_t id = 1; id <= shared; ++id) PutEntry(out, table, id, *table.Symbol(id));
 
     int64_t nodeCount = 0;
     ForEachRenumberedRecord(renumbering, [&](TXmlNode& node, uint32_t kind, TkxRecordLayout layout, bool fits,

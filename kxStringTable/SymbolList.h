@@ -12,16 +12,17 @@ namespace quiddoc {
 
 // The header of an entry; the table keeps the entry's ByteCount bytes of
 // UTF-8 text (not terminated) directly behind it, so entries are never
-// copied, only referred to. What only some tables need (use counts, the
-// stream form's style) the table keeps beside the entries.
+// copied, only referred to. The table keeps the rest beside the entries:
+// the reference of each id, and by id the use counts and the styles read
+// from the stream form.
 struct TkxSymbol {
-    int32_t Id = 0;         // 1-based position in the table's id order
     int32_t ByteCount = 0;  // bytes of text
 
     const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
     char* Text() { return reinterpret_cast<char*>(this + 1); }
     std::string_view View() const { return {Text(), static_cast<size_t>(ByteCount)}; }
 };
+static_assert(sizeof(TkxSymbol) == 4, "an entry's header is its byte count");
 
 // Orders texts by byte count, shorter first; texts of equal length by their
 // bytes as unsigned values, compared from both ends inward: first, last,

@@ -176,8 +176,6 @@ void TkxSymbolTable::OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int
                2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(count))));
     repeatedCount_ = 0;
     while (repeatedCount_ < count && UsesOfKey(keys[static_cast<size_t>(repeatedCount_)]) >= 2) ++repeatedCount_;
-    // The new ids are stored walking the entries in their old order, which
-    // is (mostly) their order in the arena.
     std::vector<uint32_t> renumbered(entries_.size());
     std::vector<uint32_t> renumberedStyles(styles_.empty() ? 0 : entries_.size(), 0);
     uses_.resize(entries_.size());
@@ -189,7 +187,6 @@ void TkxSymbolTable::OrderByUseKeys(std::vector<uint64_t>& keys, std::vector<int
         uses_[static_cast<size_t>(k)] = UsesOfKey(key);
         if (!styles_.empty()) renumberedStyles[static_cast<size_t>(k)] = StyleOf(static_cast<int32_t>(old) + 1);
     }
-    for (int32_t old = 0; old < count; ++old) Entry(old + 1).Id = remap[static_cast<size_t>(old) + 1];
     entries_.swap(renumbered);
     styles_.swap(renumberedStyles);
     index_.Renumber(remap);

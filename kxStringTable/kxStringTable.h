@@ -135,11 +135,10 @@ private:
     int32_t AppendEntry(uint32_t ref, uint32_t style) {
         if (entries_.size() >= static_cast<size_t>(INT32_MAX)) ReportFull();
         entries_.push_back(ref);
-        TkxSymbol& entry = *arena_.At(ref);
-        entry.Id = EntryCount();
-        if (style != 0) SetStyle(entry.Id, style);
+        const int32_t id = EntryCount();
+        if (style != 0) SetStyle(id, style);
         sortedValid_ = false;
-        return entry.Id;
+        return id;
     }
     void SetStyle(int32_t id, uint32_t style);
     // Fails with EListError: no id is left.

@@ -342,7 +342,6 @@ TEST(BinaryRecords, UseCountsByIdOrderLikeCountedUses) {
     for (int32_t id = 1; id <= given.EntryCount(); ++id) {
         ASSERT_EQ(given.Symbol(id)->View(), counted.Symbol(id)->View());
         ASSERT_EQ(given.UsesOf(id), counted.UsesOf(id));
-        ASSERT_EQ(given.Symbol(id)->Id, id);
         ASSERT_EQ(given.Intern(given.Symbol(id)->View()), id);
     }
 }

@@ -350,7 +350,6 @@ TEST_F(StringTableTest, OrderByUseRenumbersByDescendingUse) {
             const std::string text(1, static_cast<char>('a' + oldId - 1));
             EXPECT_EQ(table.TextOf(remap[oldId]), text);
             EXPECT_EQ(table.Intern(text), remap[oldId]);
-            EXPECT_EQ(table.Symbol(remap[oldId])->Id, remap[oldId]);
         }
         EXPECT_EQ(table.SortedList().Count(), static_cast<int32_t>(c.uses.size()));
     }
