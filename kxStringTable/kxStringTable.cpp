@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "kxStringTable/CopyBytes.h"
 #include "platform/Exceptions.h"
 
 namespace quiddoc {
@@ -42,7 +43,7 @@ int32_t TkxSymbolTable::Intern(std::string_view text) {
         text, index_.Hash(text),
         [&] {
             const uint32_t ref = arena_.Allocate(text.size());
-            std::memcpy(arena_.At(ref)->Text(), text.data(), text.size());
+            CopyBytes(arena_.At(ref)->Text(), text.data(), text.size());
             return AppendEntry(ref, 0);
         },
         added);

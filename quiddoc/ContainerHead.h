@@ -33,6 +33,14 @@ public:
         else
             SetInTable(count, ValuePlusOne());
     }
+    // SetHeadCount(HeadCount() + 1); in place while the count stays in the
+    // word.
+    void CountOneMoreHeadNode() {
+        if (Field(kHeadShift) < kInTable - 1)
+            word_ += uint32_t{1} << kHeadShift;
+        else
+            SetHeadCount(HeadCount() + 1);
+    }
     int32_t ValueIndex() const { return static_cast<int32_t>(ValuePlusOne()) - 1; }
     void SetValueIndex(int32_t index) {
         const uint32_t plusOne = index >= -1 && index <= kMaxValueIndex ? static_cast<uint32_t>(index + 1) : 0;

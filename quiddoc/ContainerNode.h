@@ -80,7 +80,7 @@ public:
             return;
         }
         AppendMadeSubNode(std::move(attribute));
-        head_.SetHeadCount(headCount + 1);
+        head_.CountOneMoreHeadNode();
     }
     void DeleteSubNode(int index) override;
     // Takes node out unfreed (nullptr when absent); its ParentNode is cleared.
@@ -119,6 +119,7 @@ public:
 
     int32_t HeadCount() const { return head_.HeadCount(); }
     void SetHeadCount(int32_t count) { head_.SetHeadCount(count); }
+    void CountOneMoreHeadNode() { head_.CountOneMoreHeadNode(); }
     // Index of the sub-node carrying the value, -1 for none. An index that
     // no list can reach (below -1 or above kMaxValueIndex) is kept as -1.
     int32_t ValueIndex() const { return head_.ValueIndex(); }

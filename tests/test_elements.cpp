@@ -373,6 +373,12 @@ TEST(Element, HeadCountAndValueIndexBeyondTheCompactForm) {
                 EXPECT_EQ(e->HeadCount(), head);
                 EXPECT_EQ(e->ValueIndex(), value);
                 EXPECT_EQ(e->NodeClosingStyle(), csSelfClose);
+                if (head != INT32_MAX) {
+                    e->CountOneMoreHeadNode();
+                    EXPECT_EQ(e->HeadCount(), head + 1);
+                    EXPECT_EQ(e->ValueIndex(), value);
+                    EXPECT_EQ(e->NodeClosingStyle(), csSelfClose);
+                }
                 e->SetHeadCount(2);
                 EXPECT_EQ(e->ValueIndex(), value);
                 e->SetValueIndex(3);
@@ -419,6 +425,8 @@ TEST(Element, ManyAttributesAndAValueBehindThem) {
     auto* root = static_cast<TkxElement*>(doc.RootElement());
     EXPECT_EQ(root->HeadCount(), kAttributes);
     EXPECT_EQ(root->AttrCount(), kAttributes);
+    for (const int i : {0, 32766, 32767, 32768, kAttributes - 1})
+        EXPECT_EQ(root->AttrNameAt(i), "a" + std::to_string(i)) << i;
     EXPECT_EQ(root->GetValue(), "v");
     EXPECT_EQ(root->ValueIndex(), kAttributes);
     root->DeleteAttrAt(0);

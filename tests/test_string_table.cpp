@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxStringTable/CopyBytes.h"
 #include "kxStringTable/SameBytes.h"
 #include "kxStringTable/kxStringTable.h"
 #include "support/MessageLog.h"
@@ -192,6 +193,19 @@ TEST(SameBytes, EveryByteOfEveryLengthCounts) {
             ASSERT_FALSE(SameBytes(a.data(), b.data(), n)) << "length " << n << ", byte " << k;
             b[k] = a[k];
         }
+    }
+}
+
+// Interning copies short texts with overlapping stores: at every length
+// across the store widths, each byte arrives and the bytes around the
+// target stay as they were.
+TEST(CopyBytes, EveryLengthCopiesExactlyItsBytes) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string from(n, '\0');
+        for (size_t k = 0; k < n; ++k) from[k] = static_cast<char>('a' + k % 26);
+        std::string to(n + 2, '#');
+        CopyBytes(to.data() + 1, from.data(), n);
+        EXPECT_EQ(to, "#" + from + "#") << n;
     }
 }
 

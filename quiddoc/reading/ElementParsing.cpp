@@ -40,7 +40,7 @@ char TkxContainerNode::ParseTagContent(TkxXmlParser& reader) {
                 auto whiteSpace = TkxWhiteSpace::Create(document);
                 TkxWhiteSpace* added = whiteSpace.get();
                 AppendReadSubNode(std::move(whiteSpace));
-                SetHeadCount(HeadCount() + 1);
+                CountOneMoreHeadNode();
                 added->SetMarkupText(blanks);  // blanks need no escaping
             }
         }

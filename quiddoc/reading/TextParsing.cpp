@@ -2,6 +2,7 @@
 #include "platform/Format.h"
 #include "quiddoc/Attribute.h"
 #include "quiddoc/Document.h"
+#include "quiddoc/DocumentInternals.h"
 #include "quiddoc/TextNodes.h"
 #include "quiddoc/reading/XmlParser.h"
 #include "quiddoc/text/BlankSpans.h"
@@ -12,8 +13,21 @@ namespace {
 
 void StoreLiteralText(TkxQuotedText& literal, std::string_view text) { literal.SetMarkupText(text); }
 
-void StoreLiteralText(TkxAttribute& attribute, std::string_view text) {
-    attribute.SetValueId(attribute.IdForText(text));
+// The id IdForText gives on a node of document, which is looked up once
+// for an attribute's name and value.
+int32_t IdForTextIn(TQuiddoc* document, std::string_view text) {
+    return text.empty() || !document ? 0 : internal::TkxDocumentInternals::IdForText(*document, text);
+}
+
+// An attribute whose value is being read, and its document.
+struct TAttributeValueTarget {
+    TkxAttribute& Attribute;
+    TQuiddoc* Document;
+    void SetQuoteStyle(TkxQuoteStyle style) { Attribute.SetQuoteStyle(style); }
+};
+
+void StoreLiteralText(TAttributeValueTarget& target, std::string_view text) {
+    target.Attribute.SetValueId(IdForTextIn(target.Document, text));
 }
 
 // Reads a quoted literal after optional blanks into holder (a literal, or an
@@ -46,10 +60,11 @@ void ReadQuotedLiteral(TkxXmlParser& reader, THolder& holder, TWarner&& warner) 
 }  // namespace
 
 TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
-    nameId_ = IdForText(TrimBlankSpan(reader.TakeUntilCharView('=')));
+    TAttributeValueTarget target{*this, OwningQuiddoc()};
+    nameId_ = IdForTextIn(target.Document, TrimBlankSpan(reader.TakeUntilCharView('=')));
     // A missing quote is reported with the value's literal as its sender:
     // only then is the literal made.
-    ReadQuotedLiteral(reader, *this, [this] { return CoreValue(); });
+    ReadQuotedLiteral(reader, target, [this] { return CoreValue(); });
     return this;
 }
 
