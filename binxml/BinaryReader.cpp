@@ -312,8 +312,7 @@ int32_t TkxBinaryXml::ReadStringRef(TkxMemoryCursor& cursor) {
     }
     std::unique_ptr<TXmlNode> created(node);
     if (!siblings) return node;  // dropped with created
-    siblings->AddLoaded(std::move(created));
-    node->SetParentNode(parent);
+    siblings->AddLoaded(std::move(created), parent);
     subNodeCount = fields.SubNodeCount;
     return node;
 }

@@ -149,8 +149,7 @@ private:
         TXmlNode* added = node.get();
         if (!added) return -1;
         const int index = subNodes_.Count();
-        subNodes_.AddLoaded(std::move(node));
-        added->SetParentNode(this);
+        subNodes_.AddLoaded(std::move(node), this);
         return index;
     }
 

@@ -47,26 +47,24 @@ inline void TkxNodeList::FreeItems(TItems* items) noexcept {
 
 TkxNodeList::TItems* TkxNodeList::TakeItems() noexcept { return std::exchange(items_, nullptr); }
 
-TkxNodeList::TItems* TkxNodeList::AllocateItems(int capacity, bool wide, const TXmlNode* nearNode) {
-    TItems* items;
+void* TkxNodeList::AllocateItemsElsewhere(int capacity, bool wide, const TXmlNode* nearNode) {
+    const size_t bytes = BytesFor(capacity, wide);
     if (InArena(capacity)) {
         // A node from a program's own operator new lies in no arena.
         TkxNodeArena& arena = nearNode->parent_.Store() == TkxOwnerStore::SideTable ? TkxNodeArena::Shared()
                                                                                    : TkxNodeArena::Of(nearNode);
-        items = static_cast<TItems*>(arena.AllocateForTree(BytesFor(capacity, wide)));
-    } else {
-        items = static_cast<TItems*>(std::malloc(BytesFor(capacity, wide)));
-        if (!items) throw std::bad_alloc();
-        if (nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
-            try {
-                TkxNodeArena::Of(nearNode).AdoptHeapArray(items);
-            } catch (...) {
-                std::free(items);
-                throw;
-            }
+        return arena.AllocateForTree(bytes);
+    }
+    void* items = std::malloc(bytes);
+    if (!items) throw std::bad_alloc();
+    if (nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
+        try {
+            TkxNodeArena::Of(nearNode).AdoptHeapArray(items);
+        } catch (...) {
+            std::free(items);
+            throw;
         }
     }
-    items->CapacityAndForm = static_cast<uint32_t>(capacity) | (wide ? kWideForm : 0);
     return items;
 }
 
@@ -110,7 +108,7 @@ void TkxNodeList::Renumber(int from, int to) {
     for (int i = from; i < to; ++i) entries[i]->listIndex_ = i;
 }
 
-void TkxNodeList::PlaceShifting(int index, TXmlNode* node) {
+void TkxNodeList::PlaceShifting(int index, TXmlNode* node, TXmlNode* parent) {
     const int count = Count();
     int capacity = Capacity();
     if (count == capacity) {
@@ -132,7 +130,7 @@ void TkxNodeList::PlaceShifting(int index, TXmlNode* node) {
                      entrySize * static_cast<size_t>(count - index));
     }
     SetEntry(index, node);
-    node->parent_ = nullptr;  // a holding container sets itself afterwards
+    node->parent_ = parent;
     items_->Count = count + 1;
     Renumber(index, count + 1);
 }

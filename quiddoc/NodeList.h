@@ -119,9 +119,10 @@ public:
         return index;
     }
     // Add for a loader that fills its own document's tree with nodes just
-    // made for that document: no other tree changes (TkxNodeArena).
-    void AddLoaded(std::unique_ptr<TXmlNode> node) {
-        Place(Count(), node.get());
+    // made for that document: no other tree changes (TkxNodeArena). The
+    // node's parent link is set to parent, the container holding the list.
+    void AddLoaded(std::unique_ptr<TXmlNode> node, TXmlNode* parent) {
+        Place(Count(), node.get(), parent);
         node.release();
     }
     // Inserts at index 0..Count; EListError "List index out of bounds (%d)"
@@ -159,11 +160,8 @@ public:
     // arena with nothing to move.
     void ReserveForLoad(int capacity, const TXmlNode* nearNode) {
         if (capacity <= Capacity()) return;
-        if (!items_ && InArena(capacity) && nearNode->parent_.Store() == TkxOwnerStore::BlockHeader) {
-            auto* items = static_cast<TItems*>(TkxNodeArena::Of(nearNode).AllocateForTree(BytesFor(capacity, false)));
-            items->Count = 0;
-            items->CapacityAndForm = static_cast<uint32_t>(capacity);
-            items_ = items;
+        if (!items_) {
+            items_ = AllocateItems(capacity, false, nearNode);
             return;
         }
         Resize(capacity, nearNode);
@@ -211,10 +209,24 @@ private:
     TEntries EntriesOf(TItems* items) const { return TEntries(items + 1, Base(), items->Wide()); }
 
     void CheckIndex(int index, int limit) const;
-    // Storage for capacity entries, of pointers when wide: small arrays come
-    // from the node arena that holds nearNode, larger ones from the C heap;
-    // which one follows from the capacity alone. The count is left unset.
-    static TItems* AllocateItems(int capacity, bool wide, const TXmlNode* nearNode);
+    // Empty storage for capacity entries, of pointers when wide: small arrays
+    // come from the node arena that holds nearNode (the shared arena for a
+    // node in none), larger ones from the C heap; which one follows from the
+    // capacity alone. Inline for the common case, a small array beside an
+    // arena node.
+    static TItems* AllocateItems(int capacity, bool wide, const TXmlNode* nearNode) {
+        void* storage;
+        if (InArena(capacity) && nearNode->parent_.Store() == TkxOwnerStore::BlockHeader)
+            storage = TkxNodeArena::Of(nearNode).AllocateForTree(BytesFor(capacity, wide));
+        else
+            storage = AllocateItemsElsewhere(capacity, wide, nearNode);
+        auto* items = static_cast<TItems*>(storage);
+        items->Count = 0;
+        items->CapacityAndForm = static_cast<uint32_t>(capacity) | (wide ? kWideForm : 0);
+        return items;
+    }
+    // The storage of AllocateItems for any other array.
+    static void* AllocateItemsElsewhere(int capacity, bool wide, const TXmlNode* nearNode);
     // Moves the entries to storage for capacity (not below Count) entries
     // of the same form.
     void Resize(int capacity, const TXmlNode* nearNode);
@@ -228,23 +240,23 @@ private:
     // Takes the whole array out of the list, which is left empty.
     TItems* TakeItems() noexcept;
     void Renumber(int from, int to);
-    // Puts node at index 0..Count; its parent link is cleared (the holding
-    // container sets itself afterwards).
-    void Place(int index, TXmlNode* node) {
+    // Puts node at index 0..Count with its parent link set to parent (a
+    // holding container that is not known here sets itself afterwards).
+    void Place(int index, TXmlNode* node, TXmlNode* parent = nullptr) {
         int32_t offset;
         // The capacity word reads as negative for an array of pointers.
         if (items_ && index == items_->Count && index < static_cast<int32_t>(items_->CapacityAndForm) &&
             OffsetOf(node, offset)) {
             items_->Offsets()[index] = offset;
-            node->parent_ = nullptr;
+            node->parent_ = parent;
             node->listIndex_ = index;
             items_->Count = index + 1;
             return;
         }
-        PlaceShifting(index, node);
+        PlaceShifting(index, node, parent);
     }
     // Place when entries shift, the array grows or changes form.
-    void PlaceShifting(int index, TXmlNode* node);
+    void PlaceShifting(int index, TXmlNode* node, TXmlNode* parent);
     // When parent is exactly a TkxElement whose list holds node at node's
     // own index: true, with the entry after node in next (nullptr after the
     // last). False for any other parent, nullptr included.
