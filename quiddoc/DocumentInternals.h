@@ -24,6 +24,11 @@ public:
         TkxRecentTextIds* recent = document.recentTextIds_;
         return recent ? recent->Intern(*table, text) : table->Intern(text);
     }
+    // IdForText for a node of document: 0 for the empty text (never stored)
+    // and for a node without document.
+    static int32_t IdForNodeText(TQuiddoc* document, std::string_view text) {
+        return text.empty() || !document ? 0 : IdForText(*document, text);
+    }
     static TkxNodeArena& NodeArena(TQuiddoc& document) { return document.NodeArena(); }
     static void WriteTopLevelNodes(TQuiddoc& document, TStream& stream) { document.WriteTopLevelNodes(stream); }
 

@@ -402,8 +402,7 @@ std::string TXmlNode::TextForId(int32_t id) const {
 }
 
 int32_t TXmlNode::IdForStoredText(std::string_view text) const {
-    TQuiddoc* document = OwningQuiddoc();
-    return document ? internal::TkxDocumentInternals::IdForText(*document, text) : 0;
+    return internal::TkxDocumentInternals::IdForNodeText(OwningQuiddoc(), text);
 }
 
 int TXmlNode::NestingDepth() const {

@@ -13,13 +13,8 @@ namespace {
 
 void StoreLiteralText(TkxQuotedText& literal, std::string_view text) { literal.SetMarkupText(text); }
 
-// The id IdForText gives on a node of document, which is looked up once
-// for an attribute's name and value.
-int32_t IdForTextIn(TQuiddoc* document, std::string_view text) {
-    return text.empty() || !document ? 0 : internal::TkxDocumentInternals::IdForText(*document, text);
-}
-
-// An attribute whose value is being read, and its document.
+// An attribute whose value is being read, and its document, looked up once
+// for its name and value.
 struct TAttributeValueTarget {
     TkxAttribute& Attribute;
     TQuiddoc* Document;
@@ -27,7 +22,7 @@ struct TAttributeValueTarget {
 };
 
 void StoreLiteralText(TAttributeValueTarget& target, std::string_view text) {
-    target.Attribute.SetValueId(IdForTextIn(target.Document, text));
+    target.Attribute.SetValueId(internal::TkxDocumentInternals::IdForNodeText(target.Document, text));
 }
 
 // Reads a quoted literal after optional blanks into holder (a literal, or an
@@ -61,7 +56,7 @@ void ReadQuotedLiteral(TkxXmlParser& reader, THolder& holder, TWarner&& warner) 
 
 TXmlNode* TkxAttribute::Parse(TkxXmlParser& reader) {
     TAttributeValueTarget target{*this, OwningQuiddoc()};
-    nameId_ = IdForTextIn(target.Document, TrimBlankSpan(reader.TakeUntilCharView('=')));
+    nameId_ = internal::TkxDocumentInternals::IdForNodeText(target.Document, TrimBlankSpan(reader.TakeUntilCharView('=')));
     // A missing quote is reported with the value's literal as its sender:
     // only then is the literal made.
     ReadQuotedLiteral(reader, target, [this] { return CoreValue(); });
